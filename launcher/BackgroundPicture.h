@@ -1,0 +1,17 @@
+#pragma once
+// The window's background picture: decoded from its JPEG resource, drawn unscaled at the top left.
+
+#include <windows.h>
+
+#include "launcher/Win32Handles.h"
+
+struct BackgroundPicture {
+    UniqueBitmap bitmap;
+    SIZE size{};
+};
+
+// Decodes the JPEG once and scales it from 96 DPI to dpi. Throws RunTimeError on failure.
+BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dpi);
+
+// The picture at (0, 0), the background colour wherever it does not reach.
+void DrawBackground(HDC hdc, const BackgroundPicture& picture, const RECT& client, HBRUSH back) noexcept;

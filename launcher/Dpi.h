@@ -1,0 +1,16 @@
+#pragma once
+// The DPI a window is shown at, and the metrics and font that go with it, on Windows 7 and later.
+
+#include <windows.h>
+
+#include "launcher/Win32Handles.h"
+
+// The window's own DPI where the system tracks it per monitor, the system DPI otherwise.
+int DpiOfWindow(HWND hwnd) noexcept;
+
+// The outer size of a window whose client area is clientWidth x clientHeight at dpi.
+SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle,
+                         int dpi) noexcept;
+
+// The default interface font, at dpi.
+UniqueFont CreateInterfaceFont(int dpi) noexcept;

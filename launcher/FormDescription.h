@@ -1,0 +1,63 @@
+#pragma once
+// How a form is described: settings and controls in twips, and their conversion to pixels.
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::int32_t kTwipsPerInch = 1440;
+inline constexpr std::int32_t kDefaultDpi = 96;  // 15 twips per pixel
+
+// A colour value: 0x00BBGGRR, or 0x800000nn for system colour nn.
+using ColorValue = std::uint32_t;
+inline constexpr ColorValue kSystemColorFlag = 0x80000000u;
+
+struct TwipsRect {
+    std::int32_t left, top, width, height;
+};
+
+struct PixelRect {
+    std::int32_t left, top, right, bottom;
+    std::int32_t Width() const noexcept { return right - left; }
+    std::int32_t Height() const noexcept { return bottom - top; }
+};
+
+enum class ControlKind { PictureButton, TextField };
+
+struct ControlDescription {
+    const wchar_t* name;
+    std::uint16_t id;
+    ControlKind kind;
+    std::int32_t tabIndex;
+    TwipsRect place;
+    const wchar_t* text;
+    std::uint16_t pictureId;  // 0: none
+    const wchar_t* toolTip;   // null: none
+    bool isDefault;           // answers to Enter when no other button has the focus
+};
+
+struct FormDescription {
+    const wchar_t* caption;
+    std::int32_t clientWidth;   // twips
+    std::int32_t clientHeight;  // twips
+    ColorValue backColor;
+    std::uint16_t pictureId;
+    std::uint16_t iconId;
+    const ControlDescription* controls;  // in tab order
+    std::size_t controlCount;
+};
+
+// Twips to pixels at a given DPI, rounded to the nearest pixel (exact at 96 DPI for our layout).
+std::int32_t TwipsToPixels(std::int32_t twips, std::int32_t dpi) noexcept;
+
+// Edges are converted one by one, so neighbours that touch in twips touch in pixels.
+PixelRect ToPixels(const TwipsRect& twips, std::int32_t dpi) noexcept;
+
+// Pixels at 96 DPI to pixels at dpi, for artwork drawn at 96 DPI.
+std::int32_t ScaleForDpi(std::int32_t pixels, std::int32_t dpi) noexcept;
+
+constexpr bool IsSystemColor(ColorValue color) noexcept {
+    return (color & 0xFFFFFF00u) == kSystemColorFlag;
+}
+constexpr int SystemColorIndex(ColorValue color) noexcept {
+    return static_cast<int>(color & 0xFFu);
+}

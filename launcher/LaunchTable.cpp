@@ -1,0 +1,19 @@
+// The launch table: the game at its fixed place, the level, and the skill of each button.
+
+#include "launcher/LaunchTable.h"
+
+#include "resources/resource.h"
+
+// The easiest button passes skill 2, not 1.
+const std::array<LaunchEntry, 3> kLaunchTable = {{
+    {IDC_COMMAND1, L"C:\\Duke3d\\Duke3d map gromel /s2"},
+    {IDC_COMMAND2, L"C:\\Duke3d\\Duke3d map gromel /s3"},
+    {IDC_COMMAND3, L"C:\\Duke3d\\Duke3d map gromel /s4"},
+}};
+
+const LaunchEntry* FindLaunchEntry(std::uint16_t controlId) noexcept {
+    for (const LaunchEntry& entry : kLaunchTable) {
+        if (entry.controlId == controlId) return &entry;
+    }
+    return nullptr;
+}

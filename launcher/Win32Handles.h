@@ -1,0 +1,88 @@
+#pragma once
+// Owner types for the handles we take: each gives its handle back exactly once.
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ h) const noexcept { DeleteObject(h); }
+};
+struct IconDeleter {
+    void operator()(HICON h) const noexcept { DestroyIcon(h); }
+};
+struct KernelHandleDeleter {
+    void operator()(HANDLE h) const noexcept { CloseHandle(h); }
+};
+struct WindowDeleter {
+    void operator()(HWND h) const noexcept { DestroyWindow(h); }
+};
+
+using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+using UniqueHandle = std::unique_ptr<void, KernelHandleDeleter>;
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+
+// GetDC/ReleaseDC; a null hwnd means the whole screen.
+class WindowDC {
+public:
+    explicit WindowDC(HWND hwnd) noexcept : hwnd_(hwnd), hdc_(GetDC(hwnd)) {}
+    ~WindowDC() {
+        if (hdc_) ReleaseDC(hwnd_, hdc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const noexcept { return hdc_; }
+
+private:
+    HWND hwnd_;
+    HDC hdc_;
+};
+
+// BeginPaint/EndPaint.
+class PaintDC {
+public:
+    explicit PaintDC(HWND hwnd) noexcept : hwnd_(hwnd) { BeginPaint(hwnd_, &ps_); }
+    ~PaintDC() { EndPaint(hwnd_, &ps_); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC get() const noexcept { return ps_.hdc; }
+    const RECT& dirty() const noexcept { return ps_.rcPaint; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+};
+
+// CreateCompatibleDC/DeleteDC.
+class MemoryDC {
+public:
+    explicit MemoryDC(HDC compatibleWith) noexcept : hdc_(CreateCompatibleDC(compatibleWith)) {}
+    ~MemoryDC() {
+        if (hdc_) DeleteDC(hdc_);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC get() const noexcept { return hdc_; }
+
+private:
+    HDC hdc_;
+};
+
+// Selects an object into a DC and puts the one it replaced back.
+class SelectGuard {
+public:
+    SelectGuard(HDC hdc, HGDIOBJ object) noexcept : hdc_(hdc), old_(SelectObject(hdc, object)) {}
+    ~SelectGuard() {
+        if (old_) SelectObject(hdc_, old_);
+    }
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
+
+private:
+    HDC hdc_;
+    HGDIOBJ old_;
+};

@@ -1,0 +1,96 @@
+// The launcher window's description: its pixels at 96 DPI, its scaling, and the layout's promises.
+
+#include "launcher/Form1Description.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "resources/resource.h"
+
+namespace {
+
+const ControlDescription& Control(std::uint16_t id) {
+    for (std::size_t i = 0; i < kForm1.controlCount; ++i) {
+        if (kForm1.controls[i].id == id) return kForm1.controls[i];
+    }
+    throw std::string("no control");
+}
+
+PixelRect At96(std::uint16_t id) { return ToPixels(Control(id).place, kDefaultDpi); }
+
+TEST(Form1Description, ControlsLandOnTheirDesignedPixelsAt96Dpi) {
+    const struct { std::uint16_t id; PixelRect want; } cases[] = {
+        {IDC_COMMAND1, {128, 336, 128 + 81, 336 + 73}},
+        {IDC_TEXT1, {112, 416, 112 + 329, 416 + 19}},
+        {IDC_COMMAND2, {240, 336, 240 + 81, 336 + 73}},
+        {IDC_COMMAND3, {344, 336, 344 + 81, 336 + 73}},
+    };
+    for (const auto& c : cases) {
+        const PixelRect got = At96(c.id);
+        EXPECT_EQ(got.left, c.want.left) << c.id;
+        EXPECT_EQ(got.top, c.want.top) << c.id;
+        EXPECT_EQ(got.right, c.want.right) << c.id;
+        EXPECT_EQ(got.bottom, c.want.bottom) << c.id;
+    }
+    EXPECT_EQ(TwipsToPixels(kForm1.clientWidth, kDefaultDpi), 599);
+    EXPECT_EQ(TwipsToPixels(kForm1.clientHeight, kDefaultDpi), 445);
+}
+
+TEST(Form1Description, EveryTwipsValueDividesExactlyIntoPixels) {
+    auto exact = [](std::int32_t twips) { return twips % (kTwipsPerInch / kDefaultDpi) == 0; };
+    EXPECT_TRUE(exact(kForm1.clientWidth) && exact(kForm1.clientHeight));
+    for (std::size_t i = 0; i < kForm1.controlCount; ++i) {
+        const TwipsRect& t = kForm1.controls[i].place;
+        EXPECT_TRUE(exact(t.left) && exact(t.top) && exact(t.width) && exact(t.height))
+            << kForm1.controls[i].name;
+    }
+}
+
+TEST(Form1Description, ControlsAreListedInTabOrderStartingWithCommand1) {
+    ASSERT_EQ(kForm1.controlCount, 4u);
+    EXPECT_EQ(kForm1.controls[0].id, IDC_COMMAND1);
+    for (std::size_t i = 0; i < kForm1.controlCount; ++i)
+        EXPECT_EQ(kForm1.controls[i].tabIndex, static_cast<std::int32_t>(i)) << kForm1.controls[i].name;
+}
+
+TEST(Form1Description, ButtonRowAndTextFieldShareOneCentreLineAndFitTheClientArea) {
+    const PixelRect one = At96(IDC_COMMAND1), two = At96(IDC_COMMAND2), three = At96(IDC_COMMAND3);
+    const PixelRect text = At96(IDC_TEXT1);
+    EXPECT_EQ(two.left - one.right, 31);
+    EXPECT_EQ(three.left - two.right, 23);
+    EXPECT_EQ(one.left - text.left, 16);
+    EXPECT_EQ(text.right - three.right, 16);
+    // The text field lies wholly in the band below the 404-row picture.
+    EXPECT_GE(text.top, 404);
+    EXPECT_LE(text.bottom, 445);
+    for (const PixelRect& r : {one, two, three, text}) {
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, 599);
+        EXPECT_LE(r.bottom, 445);
+    }
+}
+
+TEST(FormDescription, ScalingKeepsTouchingEdgesTogetherAndRoundsToNearest) {
+    // 1215 twips at 120 DPI is 101.25 pixels; a right edge from width would drift from the left edge.
+    const struct { std::int32_t twips, dpi, want; } cases[] = {
+        {1215, 96, 81}, {1215, 120, 101}, {1215, 144, 122}, {1215, 192, 162},
+        {8985, 144, 899}, {6675, 144, 668}, {6, 120, 1}, {-6, 120, -1}, {0, 144, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TwipsToPixels(c.twips, c.dpi), c.want) << c.twips << " twips at " << c.dpi;
+
+    const PixelRect r = ToPixels({1920, 5040, 1215, 1095}, 120);
+    EXPECT_EQ(r.right, TwipsToPixels(1920 + 1215, 120));
+    EXPECT_EQ(ScaleForDpi(32, 144), 48);
+    EXPECT_EQ(ScaleForDpi(616, 120), 770);
+}
+
+TEST(FormDescription, BackColourIsTheButtonTextSystemColour) {
+    EXPECT_TRUE(IsSystemColor(kForm1.backColor));
+    EXPECT_EQ(SystemColorIndex(kForm1.backColor), 18);
+    EXPECT_FALSE(IsSystemColor(0x00FFFFFFu));
+    EXPECT_FALSE(IsSystemColor(0x80000100u));
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+"""A private Wine prefix on its own X display: how the launcher is run and tested on Linux."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+DESKTOP_SIZE = (1024, 768)
+# Calls that the end-to-end tests read from Wine's relay trace.
+RELAY_INCLUDE = ";".join([
+    "user32.GetWindowRect", "user32.GetDC", "user32.ReleaseDC",
+    "gdi32.CreateSolidBrush", "gdi32.SelectObject", "gdi32.DeleteObject", "gdi32.Rectangle",
+    "user32.GetSysColor", "user32.ShowWindow", "user32.DestroyWindow", "user32.MessageBoxW",
+    "kernel32.CreateProcessW", "kernelbase.CreateProcessW",
+])
+READY_MARK = "gromel-prefix-ready-2"
+
+
+def _wine_env(prefix, display):
+    env = dict(os.environ)
+    env.update({
+        "WINEPREFIX": str(prefix),
+        "WINEDEBUG": "-all",
+        "WINEDLLOVERRIDES": "mscoree,mshtml=",
+    })
+    if display:
+        env["DISPLAY"] = display
+    else:
+        env.pop("DISPLAY", None)
+    return env
+
+
+def _registry_file(entries):
+    lines = ["REGEDIT4", ""]
+    for key, values in entries.items():
+        lines.append(f"[{key}]")
+        for name, value in values.items():
+            if isinstance(value, int):
+                lines.append(f'"{name}"=dword:{value:08x}')
+            else:
+                escaped = value.replace("\\", "\\\\").replace('"', '\\"')
+                lines.append(f'"{name}"="{escaped}"')
+        lines.append("")
+    return "\r\n".join(lines)
+
+
+class WineSession:
+    """Owns an Xvfb display (unless told to use an existing one) and the prefix's wineserver."""
+
+    def __init__(self, prefix, display=None, logs=None):
+        self.prefix = Path(prefix).resolve()
+        self.logs = Path(logs or tempfile.mkdtemp(prefix="gromel-logs-"))
+        self.logs.mkdir(parents=True, exist_ok=True)
+        self.display = display
+        self._xvfb = None
+        self._children = []
+
+    # ---- setting up ----
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def start(self):
+        if not self.display:
+            self._start_xvfb()
+        self.ensure_prefix()
+        return self
+
+    def _start_xvfb(self):
+        for number in range(70, 200):
+            if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
+                continue
+            log = open(self.logs / "xvfb.log", "wb")
+            width, height = DESKTOP_SIZE
+            self._xvfb = subprocess.Popen(
+                ["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                if Path(f"/tmp/.X11-unix/X{number}").exists():
+                    self.display = f":{number}"
+                    return
+                if self._xvfb.poll() is not None:
+                    break
+                time.sleep(0.05)
+            self._stop_xvfb()
+        raise RuntimeError("could not start Xvfb")
+
+    def env(self, **extra):
+        env = _wine_env(self.prefix, self.display)
+        env.update({k: str(v) for k, v in extra.items()})
+        return env
+
+    def ensure_prefix(self):
+        mark = self.prefix / READY_MARK
+        if mark.exists():
+            return
+        self.prefix.mkdir(parents=True, exist_ok=True)
+        self._wait(["wineboot", "-i"], timeout=300, log="wineboot.log")
+        self._install_wine_fonts()
+        self.set_registry({
+            # Every program of the prefix on one Windows-like desktop, drawn by Wine itself.
+            r"HKEY_CURRENT_USER\Software\Wine\Explorer": {"Desktop": "Default"},
+            r"HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops": {
+                "Default": f"{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}"},
+            r"HKEY_CURRENT_USER\Software\Wine\Debug": {"RelayInclude": RELAY_INCLUDE},
+        })
+        self.kill_wineserver()
+        mark.write_text("ready\n")
+
+    def _install_wine_fonts(self):
+        # Debian's 32-bit Wine does not look in its own font folder: without these, Tahoma is
+        # replaced and the caption buttons lose their Marlett glyphs.
+        fonts = self.drive_c / "windows" / "Fonts"
+        fonts.mkdir(parents=True, exist_ok=True)
+        for font in Path("/usr/share/wine/fonts").glob("*.ttf"):
+            shutil.copyfile(font, fonts / font.name)
+
+    def set_registry(self, entries):
+        """Takes effect for programs started after the next wineserver restart."""
+        reg = self.logs / "settings.reg"
+        reg.write_text(_registry_file(entries), encoding="ascii")
+        self._wait(["wine", "regedit", "/S", str(reg)], timeout=120, log="regedit.log")
+        self._wait(["wineserver", "-w"], timeout=60, log="wineserver.log")
+
+    def set_dpi(self, dpi):
+        self.set_registry({
+            r"HKEY_CURRENT_USER\Control Panel\Desktop": {"LogPixels": dpi},
+            r"HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts":
+                {"LogPixels": dpi},
+        })
+        self.kill_wineserver()
+
+    @property
+    def drive_c(self):
+        return self.prefix / "drive_c"
+
+    # ---- running programs ----
+    def _wait(self, args, timeout, log, **extra):
+        with open(self.logs / log, "ab") as out:
+            subprocess.run(args, env=self.env(**extra), stdin=subprocess.DEVNULL, stdout=out,
+                           stderr=subprocess.STDOUT, timeout=timeout, check=True)
+
+    def spawn(self, args, log_name, cwd=None, **extra):
+        """Starts a Windows program; its output goes to files, never to a pipe Wine keeps open."""
+        out = open(self.logs / f"{log_name}.out", "wb")
+        err = open(self.logs / f"{log_name}.err", "wb")
+        process = subprocess.Popen(["wine", *map(str, args)], env=self.env(**extra), cwd=cwd,
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                   start_new_session=True)
+        process.log_out = self.logs / f"{log_name}.out"
+        process.log_err = self.logs / f"{log_name}.err"
+        self._children.append(process)
+        return process
+
+    def run(self, args, timeout=60, log_name="run", **extra):
+        """Runs a console program to its end; returns (exit code, stdout text)."""
+        process = self.spawn(args, log_name, **extra)
+        try:
+            code = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.terminate(process)
+            raise
+        return code, process.log_out.read_text(encoding="utf-8", errors="replace")
+
+    def terminate(self, process):
+        if process.poll() is None:
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait(timeout=10)
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30, check=True)
+        return Path(path)
+
+    # ---- ending ----
+    def kill_wineserver(self):
+        subprocess.run(["wineserver", "-k"], env=self.env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=self.env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def _stop_xvfb(self):
+        if self._xvfb and self._xvfb.poll() is None:
+            self._xvfb.terminate()
+            try:
+                self._xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self._xvfb.kill()
+        self._xvfb = None
+
+    def stop(self):
+        for process in self._children:
+            self.terminate(process)
+        self._children.clear()
+        self.kill_wineserver()
+        self._stop_xvfb()
+
+
+def install_program(session, source, windows_path):
+    """Copies a program to a C: path such as C:\\Duke3d\\Duke3d.exe."""
+    relative = windows_path.replace("C:\\", "").replace("\\", "/")
+    target = session.drive_c / relative
+    target.parent.mkdir(parents=True, exist_ok=True)
+    shutil.copyfile(source, target)
+    return target
