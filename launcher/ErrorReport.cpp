@@ -18,11 +18,17 @@ public:
         if (length_) Append(L"\n\n");
         Append(text);
     }
-    // The system's own words for an error code, without the trailing line break.
-    void AppendSystemReason(DWORD code) noexcept {
+    // The system's own words for an error code, without the trailing line break. Inserts such
+    // as the "%1" of "%1 is not a valid Win32 application." name the failure's subject.
+    void AppendSystemReason(DWORD code, const wchar_t* subject) noexcept {
+        const wchar_t* insert = subject ? subject : L"The program";
+        const DWORD_PTR inserts[] = {
+            reinterpret_cast<DWORD_PTR>(insert), reinterpret_cast<DWORD_PTR>(insert),
+            reinterpret_cast<DWORD_PTR>(insert), reinterpret_cast<DWORD_PTR>(insert)};
         wchar_t reason[512];
-        DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                 code, 0, reason, ARRAYSIZE(reason), nullptr);
+        DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr,
+                                 code, 0, reason, ARRAYSIZE(reason),
+                                 reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(inserts)));
         while (n && (reason[n - 1] == L'\n' || reason[n - 1] == L'\r' || reason[n - 1] == L' ')) --n;
         if (n == 0) {
             wsprintfW(reason, L"The system reported error %lu.", code);
@@ -50,6 +56,6 @@ void ShowRunTimeError(const RunTimeError& error) noexcept {
     MessageText text;
     text.Append(error.What());
     if (error.Subject()) text.AppendParagraph(error.Subject());
-    if (error.SystemError()) text.AppendSystemReason(error.SystemError());
+    if (error.SystemError()) text.AppendSystemReason(error.SystemError(), error.Subject());
     MessageBoxW(nullptr, text.get(), kForm1.caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -4,6 +4,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
@@ -149,11 +150,11 @@ class WineSession:
 
     def spawn(self, args, log_name, cwd=None, **extra):
         """Starts a Windows program; its output goes to files, never to a pipe Wine keeps open."""
-        out = open(self.logs / f"{log_name}.out", "wb")
-        err = open(self.logs / f"{log_name}.err", "wb")
-        process = subprocess.Popen(["wine", *map(str, args)], env=self.env(**extra), cwd=cwd,
-                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                   start_new_session=True)
+        with open(self.logs / f"{log_name}.out", "wb") as out, \
+                open(self.logs / f"{log_name}.err", "wb") as err:
+            process = subprocess.Popen(["wine", *map(str, args)], env=self.env(**extra), cwd=cwd,
+                                       stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                       start_new_session=True)
         process.log_out = self.logs / f"{log_name}.out"
         process.log_err = self.logs / f"{log_name}.err"
         self._children.append(process)
@@ -214,3 +215,11 @@ def install_program(session, source, windows_path):
     target.parent.mkdir(parents=True, exist_ok=True)
     shutil.copyfile(source, target)
     return target
+
+
+if __name__ == "__main__":
+    # `winesession.py prepare PREFIX`: makes the prefix once, for the tests that share it.
+    if len(sys.argv) != 3 or sys.argv[1] != "prepare":
+        sys.exit("usage: winesession.py prepare PREFIX")
+    with WineSession(sys.argv[2]) as session:
+        print(f"Wine prefix ready: {session.prefix}")

@@ -1,0 +1,243 @@
+"""What every end-to-end test needs: the launcher under Wine, the test driver and the stand-in game."""
+
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tools"))
+
+from winesession import WineSession, install_program  # noqa: E402
+
+TITLE = "GROMEL: BY PELLITOR"
+GAME = r"C:\Duke3d\Duke3d.exe"
+COMMAND_LINES = {
+    "Command1": r"C:\Duke3d\Duke3d map gromel /s2",
+    "Command2": r"C:\Duke3d\Duke3d map gromel /s3",
+    "Command3": r"C:\Duke3d\Duke3d map gromel /s4",
+}
+CONTROL_IDS = {"Command1": 101, "Command2": 102, "Command3": 103, "Text1": 104}
+
+
+def required_path(name):
+    value = os.environ.get(name)
+    if not value:
+        raise RuntimeError(f"{name} is not set: run the end-to-end tests through ctest")
+    return Path(value)
+
+
+def image_range(exe):
+    """The address range the exe occupies when loaded at its preferred base."""
+    data = exe.read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    optional = pe + 24
+    image_base = struct.unpack_from("<I", data, optional + 28)[0]
+    image_size = struct.unpack_from("<I", data, optional + 56)[0]
+    return image_base, image_base + image_size
+
+
+# An argument is a hex value, for strings followed by the text: 0062f408 L"C:\\Duke3d".
+RELAY_ARGUMENT = re.compile(r'([0-9a-f]+)(?: (L?"(?:[^"\\]|\\.)*"))?')
+RELAY_LINE = re.compile(
+    r"^(?:[\d.]+:)?([0-9a-f]{4}):([0-9a-f]{4}):(Call|Ret)\s+([\w.]+)\.(\w+)\((.*)\)"
+    r"(?: retval=([0-9a-f]+))?\s+ret=([0-9a-f]+)")
+
+
+class RelayCall:
+    def __init__(self, tid, dll, name, arguments, ret):
+        self.tid, self.dll, self.name, self.ret = tid, dll, name, ret
+        self.args = [int(value, 16) for value, _ in arguments]
+        self.texts = [text for _, text in arguments]
+        self.result = None
+
+    def signed(self, index):
+        value = self.args[index]
+        return value - (1 << 32) if value & 0x80000000 else value
+
+    def __repr__(self):
+        return f"{self.dll}.{self.name}({','.join(f'{a:x}' for a in self.args)})"
+
+
+def relay_calls(trace, pid, address_range):
+    """Calls into Wine's DLLs that the given process's exe made itself, in order, with results."""
+    calls = []
+    open_calls = {}  # per thread: calls still waiting for their Ret line
+    low, high = address_range
+    for line in trace.read_text(errors="replace").splitlines():
+        m = RELAY_LINE.match(line)
+        if not m or int(m.group(1), 16) != pid:
+            continue
+        tid, kind, dll, name = int(m.group(2), 16), m.group(3), m.group(4), m.group(5)
+        ret = int(m.group(8), 16)
+        if not low <= ret < high:
+            continue
+        pending = open_calls.setdefault(tid, [])
+        if kind == "Call":
+            call = RelayCall(tid, dll, name, RELAY_ARGUMENT.findall(m.group(6)), ret)
+            calls.append(call)
+            pending.append(call)
+        elif pending and pending[-1].name == name:
+            pending.pop().result = int(m.group(7), 16) if m.group(7) else None
+    return calls
+
+
+def effect_frames(rect, steps, growing):
+    """The frames an effect must draw, computed here independently of the launcher."""
+    left, top, right, bottom = rect
+    width, height = right - left, bottom - top
+    order = range(1, steps + 1) if growing else range(steps, 0, -1)
+    frames = []
+    for i in order:
+        q = i / steps
+        cx, cy = round(q * width), round(q * height)  # Python rounds halves to even
+        x, y = round(left + (width - cx) / 2), round(top + (height - cy) / 2)
+        frames.append((x, y, x + cx, y + cy))
+    return frames
+
+
+class EffectRun:
+    """One effect as the trace shows it: the calls that set it up, its frames, the calls that end it."""
+
+    SETUP = ["GetWindowRect", "GetDC", "GetSysColor", "CreateSolidBrush", "SelectObject"]
+    TEARDOWN = ["SelectObject", "ReleaseDC", "DeleteObject"]
+
+    def __init__(self, calls, start, end):
+        self.index = start
+        self.setup = calls[max(0, start - len(self.SETUP)):start]
+        self.teardown = calls[end:end + len(self.TEARDOWN)]
+        self.frames = [tuple(c.signed(k) for k in range(1, 5)) for c in calls[start:end]]
+        self.hdcs = {c.args[0] for c in calls[start:end]}
+
+
+def effect_runs(calls):
+    """Every unbroken run of Rectangle calls: one run is one effect."""
+    runs, i = [], 0
+    while i < len(calls):
+        if calls[i].name != "Rectangle":
+            i += 1
+            continue
+        j = i
+        while j < len(calls) and calls[j].name == "Rectangle":
+            j += 1
+        runs.append(EffectRun(calls, i, j))
+        i = j
+    return runs
+
+
+def index_of(calls, name, start=0):
+    return next((i for i in range(start, len(calls)) if calls[i].name == name), None)
+
+
+class LauncherTest(unittest.TestCase):
+    """One Wine session (display, prefix, wineserver) for each test class."""
+
+    dpi = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.exe = required_path("GROMEL_EXE")
+        cls.driver_exe = required_path("GROMEL_DRIVER")
+        cls.standin_exe = required_path("GROMEL_STANDIN")
+        logs = Path(os.environ.get("GROMEL_E2E_LOGS", "/tmp/gromel-e2e")) / cls.__name__
+        shutil.rmtree(logs, ignore_errors=True)
+        cls.logs = logs
+        cls.session = WineSession(required_path("GROMEL_WINEPREFIX"), logs=logs)
+        cls.session.start()
+        if cls.dpi:
+            cls.session.set_dpi(cls.dpi)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.dpi:
+            cls.session.set_dpi(96)
+        cls.session.stop()
+
+    def setUp(self):
+        self.launcher = None
+        self.install_game("stand-in")
+        self.addCleanup(self._end_launcher)
+
+    def tearDown(self):
+        result = getattr(self._outcome, "result", None)
+        failed = result and any(t is self for t, _ in result.errors + result.failures)
+        if failed:
+            shot = self.logs / f"{self._testMethodName}.png"
+            try:
+                self.session.screenshot(shot)
+                print(f"\nscreenshot kept: {shot}", file=sys.stderr)
+            except Exception as error:  # a missing screenshot must not hide the failure
+                print(f"\nno screenshot: {error}", file=sys.stderr)
+
+    def _end_launcher(self):
+        if self.launcher:
+            self.session.terminate(self.launcher)
+
+    # ---- the game ----
+    @property
+    def game_dir(self):
+        return self.session.drive_c / "Duke3d"
+
+    @property
+    def record(self):
+        return self.game_dir / "launches.jsonl"
+
+    def install_game(self, kind):
+        shutil.rmtree(self.game_dir, ignore_errors=True)
+        if kind == "stand-in":
+            install_program(self.session, self.standin_exe, GAME)
+        elif kind == "not-a-program":
+            self.game_dir.mkdir(parents=True)
+            (self.game_dir / "Duke3d.exe").write_bytes(b"This is a text file, not a program.\r\n" * 8)
+        elif kind != "missing":
+            raise ValueError(kind)
+
+    def launches(self, expect, timeout=15):
+        """The stand-in's records, once `expect` of them are there (the launcher does not wait)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.record.read_text(encoding="utf-8").splitlines() if self.record.exists() else []
+            if len(lines) >= expect or time.monotonic() > deadline:
+                return [json.loads(line) for line in lines]
+            time.sleep(0.1)
+
+    # ---- the launcher ----
+    def start_launcher(self, relay=False, cwd=None, **env):
+        debug = "+pid,+relay" if relay else "-all"
+        self.launcher = self.session.spawn([self.exe], f"gromel-{self._testMethodName}", cwd=cwd,
+                                           WINEDEBUG=debug, **env)
+        self.window = self.driver("wait-window", "--timeout", "40")
+        return self.launcher
+
+    def driver(self, *args, timeout=60, check=True):
+        code, out = self.session.run([self.driver_exe, *args], timeout=timeout,
+                                     log_name=f"driver-{args[0]}")
+        if check and code != 0:
+            err = self.session.logs / f"driver-{args[0]}.err"
+            self.fail(f"driver {' '.join(args)} exited {code}: {err.read_text(errors='replace')}")
+        text = out.strip()
+        return json.loads(text) if text.startswith(("{", "[")) else text
+
+    def describe(self):
+        return self.driver("describe")
+
+    def wait_launcher_exit(self, timeout=30):
+        try:
+            return self.launcher.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the launcher did not end within {timeout} s")
+
+    def assert_still_running(self, seconds=1.0):
+        time.sleep(seconds)
+        self.assertIsNone(self.launcher.poll(), "the launcher ended")
+
+    def relay(self):
+        """The launcher's own calls, from the relay trace of its run."""
+        pid = int(self.window["pid"])
+        return relay_calls(self.launcher.log_err, pid, image_range(self.exe))

@@ -1,0 +1,64 @@
+"""A difficulty button, by mouse or keyboard, starts the game with its own line; then the launcher ends."""
+
+import unittest
+
+from e2e import COMMAND_LINES, LauncherTest
+
+
+class LaunchTest(LauncherTest):
+    def launch_and_check(self, action, want_button):
+        work = self.session.drive_c / "work"
+        work.mkdir(exist_ok=True)
+        self.start_launcher(cwd=work)
+        action()
+        self.assertEqual(self.wait_launcher_exit(), 0)
+        records = self.launches(expect=1)
+        self.assertEqual(len(records), 1, records)
+        game = records[0]
+        self.assertEqual(game["commandLine"], COMMAND_LINES[want_button])
+        self.assertTrue(game["showWindowFlag"])
+        self.assertEqual(game["showWindow"], 1)  # normal size, with the focus
+        self.assertEqual(game["cwd"].rstrip("\\").lower(), r"c:\work")
+        # Nothing more arrives late.
+        self.assertEqual(len(self.launches(expect=2, timeout=1.5)), 1)
+
+    def test_a_click_on_each_button_starts_its_skill(self):
+        for button in ("Command1", "Command2", "Command3"):
+            with self.subTest(button=button):
+                self.launch_and_check(lambda: self.driver("click", button), button)
+                self.record.unlink()
+
+    def test_keyboard_launches_as_a_click_does(self):
+        cases = [
+            (["SPACE"], "Command1"),                           # the focus starts on Command1
+            (["RETURN"], "Command1"),                          # Enter presses the focused button
+            (["TAB", "TAB", "SPACE"], "Command2"),             # Text1 lies between them
+            (["TAB", "TAB", "TAB", "RETURN"], "Command3"),
+            (["TAB", "RETURN"], "Command3"),                   # on Text1, Enter means the default
+            (["SHIFT+TAB", "SPACE"], "Command3"),              # backwards from the first
+        ]
+        for keys, button in cases:
+            with self.subTest(keys=keys):
+                self.launch_and_check(lambda: self.driver("keys", *keys), button)
+                self.record.unlink()
+
+    def test_double_clicks_and_held_keys_start_one_game(self):
+        cases = [
+            (("click", "Command2", "--double"), "Command2"),
+            (("keys", "--repeat", "20", "RETURN"), "Command1"),
+        ]
+        for args, button in cases:
+            with self.subTest(args=args):
+                self.launch_and_check(lambda: self.driver(*args), button)
+                self.record.unlink()
+
+    def test_escape_and_text_field_start_nothing(self):
+        self.start_launcher()
+        self.driver("keys", "ESCAPE")
+        self.driver("click", "Text1")
+        self.assert_still_running()
+        self.assertEqual(self.launches(expect=1, timeout=1), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

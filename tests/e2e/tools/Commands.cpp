@@ -1,0 +1,173 @@
+// The driver's subcommands, built from the window, message and input helpers.
+
+#include "Commands.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cwchar>
+
+#include "Describe.h"
+#include "DriverError.h"
+#include "Json.h"
+#include "Messages.h"
+#include "SyntheticInput.h"
+#include "TopLevelWindow.h"
+#include "launcher/Win32Handles.h"
+
+namespace {
+
+struct ControlName {
+    const wchar_t* name;
+    int id;
+};
+
+constexpr ControlName kControls[] = {
+    {L"Command1", 101}, {L"Command2", 102}, {L"Command3", 103}, {L"Text1", 104}};
+
+int ControlIdFor(const std::wstring& name) {
+    for (const ControlName& control : kControls)
+        if (name == control.name) return control.id;
+    throw DriverError(kExitFailure, "unknown control " + Utf8(name) +
+                                        " (want Command1, Command2, Command3 or Text1)");
+}
+
+std::string ClickAndReport(HWND hwnd, POINT point, const Options& options,
+                           const Deadline& deadline) {
+    BringToForeground(hwnd, deadline);
+    ClickAt(point, options.doubleClick);
+    return JsonObject{}.Number("x", point.x).Number("y", point.y).Text();
+}
+
+std::string Post(UINT msg, WPARAM wp, const Options& options) {
+    const HWND hwnd = RequireWindow(options.title);
+    if (!PostMessageW(hwnd, msg, wp, 0)) throw Win32Error("PostMessageW");
+    return JsonObject{}.Number("hwnd", HandleNumber(hwnd)).Text();
+}
+
+std::string RrGgBb(COLORREF color) {
+    char text[7];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(color), GetGValue(color),
+                  GetBValue(color));
+    return text;
+}
+
+COLORREF ParseRrGgBb(const std::wstring& text) {
+    if (text.size() != 6 || text.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos)
+        throw DriverError(kExitFailure, "colour must be six hex digits RRGGBB, not " + Utf8(text));
+    const unsigned long value = std::wcstoul(text.c_str(), nullptr, 16);
+    return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+}  // namespace
+
+long ParseInteger(const std::wstring& text, long low, long high, const char* what) {
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long value = std::wcstol(text.c_str(), &end, 10);
+    if (text.empty() || errno != 0 || *end != L'\0' || value < low || value > high)
+        throw DriverError(kExitFailure, std::string{what} + " must be a whole number from " +
+                                            std::to_string(low) + " to " + std::to_string(high) +
+                                            ", not " + Utf8(text));
+    return value;
+}
+
+std::string WaitWindowCommand(const Options& options, const Deadline& deadline) {
+    const HWND hwnd = WaitForWindow(options.title, deadline);
+    return JsonObject{}.Number("hwnd", HandleNumber(hwnd)).Number("pid", ProcessOf(hwnd)).Text();
+}
+
+std::string WaitGoneCommand(const Options& options, const Deadline& deadline) {
+    WaitUntilGone(options.title, deadline);
+    return JsonObject{}.Bool("gone", true).Text();
+}
+
+std::string DescribeCommand(const Options& options, const Deadline& deadline) {
+    return DescribeWindow(RequireWindow(options.title), deadline);
+}
+
+std::string ClickCommand(const Options& options, const Deadline& deadline) {
+    const int id = ControlIdFor(options.args[0]);
+    const HWND hwnd = RequireWindow(options.title);
+    const HWND control = GetDlgItem(hwnd, id);
+    if (!control)
+        throw DriverError(kExitTimeout, "the window has no control " + std::to_string(id));
+    RECT rc{};
+    if (!GetWindowRect(control, &rc)) throw Win32Error("GetWindowRect");
+    return ClickAndReport(hwnd, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}, options,
+                          deadline);
+}
+
+std::string ClickAtCommand(const Options& options, const Deadline& deadline) {
+    const POINT point{ParseInteger(options.args[0], -32768, 32767, "X"),
+                      ParseInteger(options.args[1], -32768, 32767, "Y")};
+    return ClickAndReport(RequireWindow(options.title), point, options, deadline);
+}
+
+std::string KeysCommand(const Options& options, const Deadline& deadline) {
+    // Every name is checked before the first key goes out, so a typo sends nothing.
+    std::vector<KeyChord> chords;
+    for (const std::wstring& name : options.args) chords.push_back(ParseKeyChord(name));
+    BringToForeground(RequireWindow(options.title), deadline);
+    for (const KeyChord& chord : chords) PressChord(chord, options.repeat);
+    return JsonObject{}.Number("keys", static_cast<std::int64_t>(chords.size())).Text();
+}
+
+std::string CloseCommand(const Options& options, const Deadline&) {
+    return Post(WM_CLOSE, 0, options);
+}
+
+std::string SysCloseCommand(const Options& options, const Deadline&) {
+    return Post(WM_SYSCOMMAND, SC_CLOSE, options);
+}
+
+std::string EndSessionCommand(const Options& options, const Deadline& deadline) {
+    const HWND hwnd = RequireWindow(options.title);
+    const auto logoff = static_cast<LPARAM>(ENDSESSION_LOGOFF);
+    LRESULT query = 0;
+    if (!TrySend(hwnd, WM_QUERYENDSESSION, 0, logoff, deadline, query))
+        ThrowSendFailure(WM_QUERYENDSESSION, GetLastError(), deadline);
+    JsonObject json;
+    json.Number("queryEndSession", query);
+    if (!query) return json.Bool("endSessionSent", false).Null("endSession").Text();
+
+    LRESULT end = 0;
+    json.Bool("endSessionSent", true);
+    if (TrySend(hwnd, WM_ENDSESSION, TRUE, logoff, deadline, end))
+        return json.Number("endSession", end).Text();
+    const DWORD error = GetLastError();
+    // A program may end while it handles WM_ENDSESSION; then there is no result to give.
+    if (!IsWindow(hwnd)) return json.Null("endSession").Text();
+    ThrowSendFailure(WM_ENDSESSION, error, deadline);
+}
+
+std::string SysColorCommand(const Options& options, const Deadline&) {
+    const int index = static_cast<int>(ParseInteger(options.args[0], 0, COLOR_MENUBAR, "INDEX"));
+    if (options.args.size() > 1) {
+        const COLORREF color = ParseRrGgBb(options.args[1]);
+        if (!SetSysColors(1, &index, &color)) throw Win32Error("SetSysColors");
+    }
+    return RrGgBb(GetSysColor(index));
+}
+
+std::string WaitProcessExitCommand(const Options& options, const Deadline& deadline) {
+    const auto pid = static_cast<DWORD>(ParseInteger(options.args[0], 1, 0x7FFFFFFF, "PID"));
+    UniqueHandle process{OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)};
+    if (!process) {
+        const DWORD error = GetLastError();
+        // An ended process whose last handle is closed has no exit code left to read.
+        if (error == ERROR_INVALID_PARAMETER)
+            throw DriverError(kExitTimeout, "no process " + std::to_string(pid));
+        throw Win32Error("OpenProcess", error);
+    }
+    switch (WaitForSingleObject(process.get(), deadline.RemainingMs())) {
+    case WAIT_OBJECT_0: break;
+    case WAIT_TIMEOUT:
+        throw DriverError(kExitTimeout, "timed out waiting for process " + std::to_string(pid));
+    default: throw Win32Error("WaitForSingleObject");
+    }
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process.get(), &code)) throw Win32Error("GetExitCodeProcess");
+    return JsonObject{}.Number("pid", pid).Number("exitCode", code).Text();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The driver's subcommands. Each returns the text for stdout or throws a DriverError.
+
+#include <string>
+#include <vector>
+
+#include "Deadline.h"
+
+struct Options {
+    std::wstring title{L"GROMEL: BY PELLITOR"};
+    bool doubleClick = false;
+    int repeat = 1;
+    std::vector<std::wstring> args;
+};
+
+using CommandFn = std::string (*)(const Options&, const Deadline&);
+
+std::string WaitWindowCommand(const Options& options, const Deadline& deadline);
+std::string WaitGoneCommand(const Options& options, const Deadline& deadline);
+std::string DescribeCommand(const Options& options, const Deadline& deadline);
+std::string ClickCommand(const Options& options, const Deadline& deadline);
+std::string ClickAtCommand(const Options& options, const Deadline& deadline);
+std::string KeysCommand(const Options& options, const Deadline& deadline);
+std::string CloseCommand(const Options& options, const Deadline& deadline);
+std::string SysCloseCommand(const Options& options, const Deadline& deadline);
+std::string EndSessionCommand(const Options& options, const Deadline& deadline);
+std::string SysColorCommand(const Options& options, const Deadline& deadline);
+std::string WaitProcessExitCommand(const Options& options, const Deadline& deadline);
+
+// Whole-string number parsing; anything else ends the command as a usage error.
+long ParseInteger(const std::wstring& text, long low, long high, const char* what);

@@ -1,0 +1,155 @@
+// gromel-driver: finds, inspects and pokes the launcher's window for the end-to-end tests.
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cwchar>
+#include <string>
+
+#include "Commands.h"
+#include "DriverError.h"
+
+namespace {
+
+constexpr double kDefaultTimeoutSeconds = 20.0;
+constexpr int kLongestTimeoutSeconds = 24 * 3600;
+
+enum OptionBit : unsigned { kTimeout = 1, kTitle = 2, kDouble = 4, kRepeat = 8 };
+
+struct Command {
+    const wchar_t* name;
+    CommandFn run;
+    std::size_t minArgs;
+    std::size_t maxArgs;
+    unsigned options;
+};
+
+constexpr unsigned kWindow = kTimeout | kTitle;
+
+constexpr Command kCommands[] = {
+    {L"wait-window", WaitWindowCommand, 0, 0, kWindow},
+    {L"wait-gone", WaitGoneCommand, 0, 0, kWindow},
+    {L"describe", DescribeCommand, 0, 0, kWindow},
+    {L"click", ClickCommand, 1, 1, kWindow | kDouble},
+    {L"click-at", ClickAtCommand, 2, 2, kWindow | kDouble},
+    {L"keys", KeysCommand, 1, 64, kWindow | kRepeat},
+    {L"close", CloseCommand, 0, 0, kWindow},
+    {L"sysclose", SysCloseCommand, 0, 0, kWindow},
+    {L"endsession", EndSessionCommand, 0, 0, kWindow},
+    {L"syscolor", SysColorCommand, 1, 2, kTimeout},
+    {L"wait-process-exit", WaitProcessExitCommand, 1, 1, kTimeout},
+};
+
+constexpr char kUsage[] =
+    "usage: gromel-driver COMMAND [ARGUMENTS] [OPTIONS]\n"
+    "  wait-window        wait for a visible window with the title; prints {hwnd, pid}\n"
+    "  wait-gone          wait until no window with the title exists\n"
+    "  describe           print the window, its controls, focus, tab order and tooltip\n"
+    "  click NAME         click the centre of Command1, Command2, Command3 or Text1\n"
+    "  click-at X Y       click at a screen point\n"
+    "  keys KEY...        press keys: [SHIFT+|CTRL+|ALT+]TAB RETURN SPACE ESCAPE F4\n"
+    "                     LEFT RIGHT UP DOWN, e.g. SHIFT+TAB ALT+F4\n"
+    "  close | sysclose   post WM_CLOSE | WM_SYSCOMMAND SC_CLOSE\n"
+    "  endsession         send WM_QUERYENDSESSION, then WM_ENDSESSION if it agreed\n"
+    "  syscolor INDEX [RRGGBB]  set a system colour first if given; print it\n"
+    "  wait-process-exit PID    wait for a process to end; prints its exit code\n"
+    "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
+    "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up)\n"
+    "exit: 0 done, 2 timed out or not found, 1 any other failure\n";
+
+// The harness reads stdout from a file; a console gets UTF-16 so it shows the same text.
+void Write(DWORD which, const std::string& utf8) {
+    const HANDLE out = GetStdHandle(which);
+    if (!out || out == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(out, &mode)) {
+        const std::wstring text = Wide(utf8);
+        WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    } else {
+        WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    }
+}
+
+DriverError UsageError(const std::string& message) {
+    return DriverError(kExitFailure, message + "\n" + kUsage);
+}
+
+double ParseSeconds(const std::wstring& text) {
+    wchar_t* end = nullptr;
+    errno = 0;
+    const double seconds = std::wcstod(text.c_str(), &end);
+    if (text.empty() || errno != 0 || *end != L'\0' || !std::isfinite(seconds) || seconds <= 0 ||
+        seconds > kLongestTimeoutSeconds)
+        throw UsageError("--timeout needs seconds, more than 0 and at most " +
+                         std::to_string(kLongestTimeoutSeconds) + ", not " + Utf8(text));
+    return seconds;
+}
+
+const Command& FindCommand(const std::wstring& name) {
+    for (const Command& command : kCommands)
+        if (name == command.name) return command;
+    throw UsageError("unknown command " + Utf8(name));
+}
+
+int Run(int argc, wchar_t** argv) {
+    if (argc < 2) throw UsageError("no command given");
+    if (std::wstring{argv[1]} == L"--help") {
+        Write(STD_OUTPUT_HANDLE, kUsage);
+        return 0;
+    }
+    const Command& command = FindCommand(argv[1]);
+    Options options;
+    double timeoutSeconds = kDefaultTimeoutSeconds;
+    for (int i = 2; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        if (arg.rfind(L"--", 0) != 0) {
+            options.args.push_back(arg);
+            continue;
+        }
+        const auto allowed = [&](unsigned bit) {
+            if (!(command.options & bit))
+                throw UsageError(Utf8(arg) + " does not apply to " + Utf8(command.name));
+        };
+        const auto value = [&]() -> std::wstring {
+            if (i + 1 >= argc) throw UsageError(Utf8(arg) + " needs a value");
+            return argv[++i];
+        };
+        if (arg == L"--timeout") {
+            allowed(kTimeout);
+            timeoutSeconds = ParseSeconds(value());
+        } else if (arg == L"--title") {
+            allowed(kTitle);
+            options.title = value();
+        } else if (arg == L"--double") {
+            allowed(kDouble);
+            options.doubleClick = true;
+        } else if (arg == L"--repeat") {
+            allowed(kRepeat);
+            options.repeat = static_cast<int>(ParseInteger(value(), 1, 1000, "--repeat"));
+        } else {
+            throw UsageError("unknown option " + Utf8(arg));
+        }
+    }
+    if (options.args.size() < command.minArgs || options.args.size() > command.maxArgs)
+        throw UsageError("wrong number of arguments for " + Utf8(command.name));
+
+    const Deadline deadline{timeoutSeconds};
+    Write(STD_OUTPUT_HANDLE, command.run(options, deadline) + "\n");
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const DriverError& e) {
+        Write(STD_ERROR_HANDLE, std::string{"gromel-driver: "} + e.what() + "\n");
+        return e.ExitCode();
+    } catch (const std::exception& e) {
+        Write(STD_ERROR_HANDLE, std::string{"gromel-driver: "} + e.what() + "\n");
+        return kExitFailure;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Mouse clicks and key presses through SendInput, so they arrive as a user's would.
+
+#include <windows.h>
+
+#include <string_view>
+#include <vector>
+
+// A screen point, in the physical pixels a DPI-aware process sees.
+void ClickAt(POINT point, bool doubleClick);
+
+struct KeyChord {
+    std::vector<WORD> modifiers;  // held down around the key, in this order
+    WORD key;
+    bool extended;
+};
+
+// Names such as TAB, SHIFT+TAB or ALT+F4; an unknown name ends the command.
+KeyChord ParseKeyChord(std::wstring_view name);
+
+// repeat key-downs and one key-up, the way a held key auto-repeats.
+void PressChord(const KeyChord& chord, int repeat);

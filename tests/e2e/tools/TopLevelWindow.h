@@ -1,0 +1,30 @@
+#pragma once
+// Finds the launcher's top-level window by its caption and waits for it to come or go.
+
+#include <windows.h>
+
+#include <string>
+
+#include "Deadline.h"
+
+// The first visible top-level window with exactly this caption, or null.
+HWND FindVisibleWindow(const std::wstring& title);
+
+// As FindVisibleWindow, but a missing window ends the command with "not found".
+HWND RequireWindow(const std::wstring& title);
+
+HWND WaitForWindow(const std::wstring& title, const Deadline& deadline);
+
+// Returns once no top-level window with this caption exists, hidden or not.
+void WaitUntilGone(const std::wstring& title, const Deadline& deadline);
+
+// Keys go to the foreground window and a click only reaches a window on top, so no input
+// may be sent before this holds.
+void BringToForeground(HWND hwnd, const Deadline& deadline);
+
+DWORD ProcessOf(HWND hwnd);
+
+// How the driver's output names a window: the handle as a plain number.
+inline long long HandleNumber(HWND hwnd) noexcept {
+    return static_cast<long long>(reinterpret_cast<UINT_PTR>(hwnd));
+}
