@@ -1,0 +1,61 @@
+"""The window as the user meets it: its size, controls, texts, focus, tab order and placement."""
+
+import unittest
+
+from e2e import CONTROL_IDS, TITLE, LauncherTest
+from winesession import DESKTOP_SIZE
+
+
+class WindowTest(LauncherTest):
+    def test_window_and_controls_stand_as_designed(self):
+        self.start_launcher()
+        window = self.describe()
+        self.assertEqual(window["caption"], TITLE)
+        self.assertEqual(window["clientSize"], {"width": 599, "height": 445})
+        self.assertFalse(window["style"]["thickFrame"], "the window cannot be resized")
+        self.assertFalse(window["style"]["maximizeBox"], "the window cannot be maximised")
+
+        want = {
+            101: ("button", "READY FOR ACTION", (128, 336, 209, 409)),
+            104: ("edit", "   SELECT YOUR DIFFICULTY SETTING AND START ROCKIN !", (112, 416, 441, 435)),
+            102: ("button", "LET'S KICK SOME ASS", (240, 336, 321, 409)),
+            103: ("button", "IMPOSSIBLE!", (344, 336, 425, 409)),
+        }
+        children = {c["id"]: c for c in window["children"]}
+        self.assertEqual(set(children), set(want))
+        for control_id, (kind, text, rect) in want.items():
+            with self.subTest(control=control_id):
+                child = children[control_id]
+                self.assertEqual(child["class"].lower(), kind)
+                self.assertEqual(child["text"], text)
+                r = child["rect"]
+                self.assertEqual((r["left"], r["top"], r["right"], r["bottom"]), rect)
+                self.assertTrue(child["visible"] and child["enabled"])
+        self.assertTrue(children[104]["readOnly"])
+        self.assertEqual(window["text1Tooltip"], "ROCKIN!")
+
+        # First placed in the middle of the work area (the whole virtual desktop here).
+        r = window["windowRect"]
+        self.assertLessEqual(abs((r["left"] + r["right"]) - DESKTOP_SIZE[0]), 1)
+        self.assertLessEqual(abs((r["top"] + r["bottom"]) - DESKTOP_SIZE[1]), 1)
+
+    def test_focus_starts_on_command1_and_tab_walks_the_tab_order(self):
+        self.start_launcher()
+        window = self.describe()
+        self.assertEqual(window["focus"]["id"], CONTROL_IDS["Command1"])
+        self.assertEqual(window["tabOrder"], [101, 104, 102, 103])
+        self.assertEqual(window["tabOrderReturnsTo"], 101)
+
+        # Each Tab moves on one control; Enter presses the focused button, or else Command3.
+        steps = [(104, 103), (102, 102), (103, 103), (101, 101)]
+        for focus, default in steps:
+            with self.subTest(focus=focus):
+                self.driver("keys", "TAB")
+                window = self.describe()
+                self.assertEqual(window["focus"]["id"], focus)
+                self.assertEqual(window["defId"]["id"], default)
+        self.assert_still_running(0.2)
+
+
+if __name__ == "__main__":
+    unittest.main()
