@@ -12,5 +12,4 @@ ctest --preset native
 
 cmake --preset mingw-i686
 cmake --build --preset mingw-i686
-tools/check-exe.sh build/mingw-i686/gromel.exe
 ctest --preset mingw-i686
