@@ -4,6 +4,7 @@ With a display, the launcher opens on it, in a Wine desktop window, and the stan
 was started with. Without one, it runs on a virtual screen and leaves a screenshot of the window.
 """
 
+import json
 import os
 import subprocess
 import sys
@@ -39,7 +40,13 @@ def main():
             subprocess.run(["wineserver", "-w"], env=session.env(), check=False)
             return
         time.sleep(1.5)  # let the window paint after the opening effect
-        shot = session.screenshot(OUT / "gromel.png")
+        shot = session.screenshot(OUT / "screen.png")
+        _, described = session.run([DRIVER, "describe"], log_name="describe")
+        r = json.loads(described)["windowRect"]
+        from PIL import Image
+        Image.open(shot).crop((r["left"], r["top"], r["right"], r["bottom"])).save(OUT / "gromel.png")
+        (OUT / "window.json").write_text(described)
+        shot = OUT / "gromel.png"
         print(f"No display: gromel ran on a virtual screen. Screenshot of its window: {shot}")
         session.run([DRIVER, "close"], log_name="close")
         launcher.wait(timeout=30)

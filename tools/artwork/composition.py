@@ -92,20 +92,40 @@ def compose(lv, ts, sprites):
     return _to_u8(pic)
 
 
+# The example tables of the JPEG standard (Annex K), in natural order: quality 50.
+_LUMA = [16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55,
+         14, 13, 16, 24, 40, 57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62,
+         18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104, 113, 92,
+         49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99]
+_CHROMA = [17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+           24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99] + [99] * 32
+
+
+def _tables(scale):
+    """The standard tables scaled by scale / 10000 (libjpeg's rounding), as qtables."""
+    return [[max(1, min(255, (v * scale + 5000) // 10000)) for v in t] for t in (_LUMA, _CHROMA)]
+
+
+def _jpeg(im, scale):
+    buf = io.BytesIO()
+    im.save(buf, "JPEG", qtables=_tables(scale), subsampling=0, progressive=True, optimize=True)
+    return buf.getvalue()
+
+
 def encode_jpeg(pic):
-    """Progressive JPEG whose size lands nearest the target: the quality is searched."""
+    """Progressive JPEG (4:4:4) whose size lands nearest the target.
+
+    The quantisation tables are scaled in steps much finer than libjpeg's quality
+    setting allows, and the scale nearest the target size is taken.
+    """
     im = Image.fromarray(pic, "RGB")
     best = None
-    for subsampling in (0, 1, 2):
-        for quality in range(70, 99):
-            buf = io.BytesIO()
-            im.save(buf, "JPEG", quality=quality, subsampling=subsampling, progressive=True,
-                    optimize=True)
-            data = buf.getvalue()
-            if JPEG_MIN <= len(data) <= JPEG_MAX:
-                score = abs(len(data) - JPEG_TARGET)
-                if best is None or score < best[0]:
-                    best = (score, data)
-        if best is not None:
-            return best[1]
-    raise RuntimeError("no JPEG quality lands between %d and %d bytes" % (JPEG_MIN, JPEG_MAX))
+    for scale in range(600, 4001, 20):  # about quality 97 down to 80
+        data = _jpeg(im, scale)
+        if JPEG_MIN <= len(data) <= JPEG_MAX:
+            score = abs(len(data) - JPEG_TARGET)
+            if best is None or score < best[0]:
+                best = (score, scale, data)
+    if best is None:
+        raise RuntimeError("no JPEG scale lands between %d and %d bytes" % (JPEG_MIN, JPEG_MAX))
+    return best[2]

@@ -80,7 +80,7 @@ def _hall(lv, W, F):
     for y in range(3, 19):
         lv.region(20, y, 21, y + 1, wall=W("TECH2") if y % 4 == 1 else W("METALDARK"))
         lv.region(36, y, 37, y + 1, wall=W("TECH1") if y % 4 == 2 else W("METAL"))
-    lv.region(21, 4, 36, 18, floor=0.0, ceil=160.0, ftex=F("TILES"), ctex=F("CEIL"), light=0.78,
+    lv.region(21, 4, 36, 18, floor=0.0, ceil=136.0, ftex=F("TILES"), ctex=F("CEIL"), light=0.78,
               tint=(0.86, 0.96, 1.12))
     for x in range(22, 36, 3):
         for y in range(5, 18, 3):
@@ -88,20 +88,23 @@ def _hall(lv, W, F):
     # raised platform with steps in front and lamps at its corners
     lv.region(26, 8, 31, 12, floor=24.0, ftex=F("TREAD"), wall=W("HAZARD"))
     lv.region(27, 12, 30, 13, floor=12.0, ftex=F("TREAD"), wall=W("HAZARD"))
+    # the reactor console in the middle of the platform
+    lv.region(28, 9, 30, 11, floor=24.0, ceil=24.0, wall=W("TECH2"))
+    lv.region(28, 9, 29, 10, wall=W("TECH1"))
     # balcony along the north wall, reached by stairs on the west
-    lv.region(21, 4, 36, 6, floor=56.0, ftex=F("GRATE"), wall=W("METALDARK"), ceil=160.0)
+    lv.region(21, 4, 36, 6, floor=56.0, ftex=F("GRATE"), wall=W("METALDARK"), ceil=136.0)
     for i, y in enumerate((8, 7, 6)):
         lv.region(22, y, 24, y + 1, floor=14.0 * (i + 1), ftex=F("TREAD"), wall=W("HAZARD"))
     # pillars
     for (x, y) in ((24, 9), (33, 9), (24, 14), (33, 14)):
         lv.solid(x, y, x + 1, y + 1, W("BEAM"))
     # a door through the north wall onto a bright corridor
-    lv.region(28, 1, 30, 4, floor=56.0, ceil=136.0, ftex=F("TREAD"), ctex=F("CEILLIGHT"), light=1.0,
+    lv.region(28, 1, 30, 4, floor=56.0, ceil=128.0, ftex=F("TREAD"), ctex=F("CEILLIGHT"), light=1.0,
               wall=W("DOOR"))
     lv.region(28, 3, 30, 4, wall=W("DOOR"))
     lv.region(28, 1, 30, 2, floor=56.0, ceil=56.0)
     lv.sprites += [
-        (30.0, 10.4, 24.0, "TROOPERFIRE", 1.0),
+        (30.55, 11.3, 24.0, "TROOPERFIRE", 1.0),
         (25.2, 5.0, 56.0, "TROOPER", 1.0),
         (26.3, 8.3, 24.0, "TECHLAMP", 1.0),
         (30.7, 8.3, 24.0, "TECHLAMP", 1.0),
@@ -217,7 +220,7 @@ def _bay(lv, W, F):
 
 VIEWS = {
     "street": View(8.35, 44.6, -91.0, fog=5200.0),
-    "hall": View(26.6, 16.9, -74.0, fog=2400.0),
+    "hall": View(26.2, 16.6, -68.0, fog=2400.0),
     "corridor": View(41.45, 21.6, -87.0, fog=1100.0),
     "bay": View(31.2, 83.4, -97.0, fog=9000.0),
     "warehouse": View(49.8, 20.2, -52.0, fog=2600.0, horizon=0.36),

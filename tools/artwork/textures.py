@@ -502,7 +502,7 @@ def flat_grate(seed):
     return img, None
 
 
-def flat_ceiling(seed, light=False, base=(120, 120, 116)):
+def flat_ceiling(seed, light=False, base=(104, 104, 104)):
     r = rng(seed)
     y = np.arange(FLAT)[:, None]
     x = np.arange(FLAT)[None, :]
