@@ -39,6 +39,15 @@ class WindowTest(LauncherTest):
         self.assertLessEqual(abs((r["left"] + r["right"]) - DESKTOP_SIZE[0]), 1)
         self.assertLessEqual(abs((r["top"] + r["bottom"]) - DESKTOP_SIZE[1]), 1)
 
+    def test_a_screen_reader_names_each_button_by_its_caption(self):
+        self.start_launcher()
+        captions = {101: "READY FOR ACTION", 102: "LET'S KICK SOME ASS", 103: "IMPOSSIBLE!"}
+        for control_id, caption in captions.items():
+            with self.subTest(control=control_id):
+                heard = self.driver("accname", str(control_id))
+                # Wine's proxy reports only the generic client role, Windows a push button.
+                self.assertEqual(heard["name"], caption)
+
     def test_focus_starts_on_command1_and_tab_walks_the_tab_order(self):
         self.start_launcher()
         window = self.describe()

@@ -39,6 +39,7 @@ constexpr Command kCommands[] = {
     {L"endsession", EndSessionCommand, 0, 0, kWindow},
     {L"syscolor", SysColorCommand, 1, 2, kTimeout},
     {L"wait-process-exit", WaitProcessExitCommand, 1, 1, kTimeout},
+    {L"accname", AccessibleNameCommand, 1, 1, kWindow},
 };
 
 constexpr char kUsage[] =
@@ -54,6 +55,7 @@ constexpr char kUsage[] =
     "  endsession         send WM_QUERYENDSESSION, then WM_ENDSESSION if it agreed\n"
     "  syscolor INDEX [RRGGBB]  set a system colour first if given; print it\n"
     "  wait-process-exit PID    wait for a process to end; prints its exit code\n"
+    "  accname ID         what a screen reader hears for a control: {name, role}\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up)\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";
