@@ -238,7 +238,8 @@ def render(level, tex, sprites, view, w, h):
     if m.any():
         r_ = rows.repeat(w, 1)[m]
         hz = phgt[m]
-        dist = (camz - hz) * focal / (r_ - hy)
+        off = r_ - hy
+        dist = (camz - hz) * focal / np.where(np.abs(off) < 1e-6, 1e-6, off)
         wx = px * CELL + col_rdx[m] * dist
         wy = py * CELL + col_rdy[m] * dist
         fu = np.floor(wx).astype(np.int64) % FLAT

@@ -485,7 +485,6 @@ def flat_tread(seed, base=(104, 108, 112)):
     bump1 = ((xs - ys) == 0) & (ys < 4) & (ys > 0)
     bump2 = ((xs + ys) == 8) & (ys >= 4) & (ys < 7)
     img = np.where((bump1 | bump2)[..., None], img * 1.45, img)
-    img = np.where(((ys == 0) | (xs == 0))[..., None] & False, img, img)
     seam = (y % 64 == 0) | (x % 64 == 0)
     img = np.where(seam[..., None], img * 0.5, img)
     return img, None
