@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "launcher/Dpi.h"
 #include "launcher/ErrorReport.h"
 #include "launcher/Form1.h"
@@ -111,7 +113,8 @@ void CreateToolTips(FormState& form) {
 // Sizes everything from twips at the window's DPI; the artwork is scaled by the same factor.
 void LayOut(FormState& form, int dpi) {
     form.dpi = dpi;
-    form.font = CreateInterfaceFont(dpi);
+    // The controls let go of the old font before it is deleted.
+    UniqueFont font = CreateInterfaceFont(dpi);
     form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, dpi);
     const int pictureSize = ScaleForDpi(kPictureSizeAt96, dpi);
     for (std::size_t i = 0; i < form.controlCount; ++i) {
@@ -119,7 +122,7 @@ void LayOut(FormState& form, int dpi) {
         const PixelRect r = ToPixels(c.description->place, dpi);
         SetWindowPos(c.hwnd, nullptr, r.left, r.top, r.Width(), r.Height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(form.font.get()), FALSE);
+        SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
         if (c.description->pictureId) {
             c.picture.reset(static_cast<HICON>(LoadImageW(form.hinst,
                                                           MAKEINTRESOURCEW(c.description->pictureId),
@@ -127,6 +130,7 @@ void LayOut(FormState& form, int dpi) {
         }
         InvalidateRect(c.hwnd, nullptr, TRUE);
     }
+    form.font = std::move(font);
     InvalidateRect(form.window.get(), nullptr, FALSE);
 }
 
