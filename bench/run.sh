@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the launcher and the benchmark programs, then runs both benchmarks under Wine on a
+# virtual screen of their own; the figures are printed and kept in build/bench/results.txt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/setup.sh
+cmake --preset mingw-i686
+cmake --build --preset mingw-i686 --target gromel bench_minimal_window bench_startup_watcher \
+    bench_effect
+exec /usr/bin/python3 bench/run.py "$@"

@@ -1,0 +1,156 @@
+"""Startup benchmark: programs run one at a time, in alternation, under one Wine session.
+
+For each run:
+  start    taken here on CLOCK_MONOTONIC_RAW just before the process is spawned. Wine's
+           QueryPerformanceCounter counts that same clock in 100 ns ticks (checked at the start),
+           so the watcher's readings are comparable to it without any conversion between clocks.
+  created  taken by startup-watcher.exe, which waits in GetMessage on an out-of-context WinEvent
+           hook for EVENT_OBJECT_CREATE: it costs the program nothing while it starts.
+  shown    the watcher then polls the window's visibility once a millisecond; it became visible
+           between the last poll that found it hidden and the first that found it visible, and
+           the midpoint of the two is taken (the width of that gap is reported too).
+  ready    the watcher's WM_NULL to the window is answered: the program has painted and is
+           waiting for messages. The watcher then posts WM_CLOSE.
+  peak     the process's peak resident memory, from the kernel when it is reaped (wait4's
+           ru_maxrss, the same figure as /proc's VmHWM at exit), over the whole life of the process.
+"""
+
+import json
+import os
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+# Wine 8's QueryPerformanceCounter reads this clock.
+CLOCK = time.CLOCK_MONOTONIC_RAW
+STEP_TIMEOUT = 60.0
+# Lets the desktop repaint and Wine finish the last process's clean-up before the next start.
+SETTLE_SECONDS = 0.5
+
+
+@dataclass(frozen=True)
+class Program:
+    name: str
+    exe: Path
+    caption: str
+
+
+@dataclass(frozen=True)
+class Sample:
+    created_ms: float
+    shown_ms: float
+    shown_gap_ms: float
+    ready_ms: float
+    peak_kib: int
+
+
+class WatcherOutput:
+    """The watcher's JSON lines, read from its output file as they arrive."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+
+    def next(self, timeout=STEP_TIMEOUT, process=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            if self.path.exists():
+                with open(self.path, "rb") as out:
+                    out.seek(self.offset)
+                    line = out.readline()
+                if line.endswith(b"\n"):
+                    self.offset += len(line)
+                    return json.loads(line)
+            if process is not None and process.poll() is not None:
+                raise RuntimeError(f"startup-watcher ended with {process.returncode}")
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"nothing from startup-watcher within {timeout} s")
+            time.sleep(0.005)
+
+
+def now_ns():
+    return time.clock_gettime_ns(CLOCK)
+
+
+def wait_reaped(process, timeout=STEP_TIMEOUT):
+    """Waits for the process to end and returns its peak resident memory in KiB."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid == process.pid:
+            process.returncode = os.waitstatus_to_exitcode(status)
+            return usage.ru_maxrss  # KiB on Linux
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"pid {process.pid} did not end within {timeout} s of WM_CLOSE")
+        time.sleep(0.005)
+
+
+class StartupBench:
+    def __init__(self, session, watcher_exe, programs):
+        self.session = session
+        self.watcher_exe = watcher_exe
+        self.programs = programs
+        self.watcher = None
+        self.output = None
+        self.ticks_per_second = None
+
+    def start_watcher(self, windows):
+        captions = [p.caption for p in self.programs]
+        before = now_ns()
+        watcher = self.session.spawn([self.watcher_exe, "--windows", windows, *captions],
+                                     "startup-watcher")
+        self.output = WatcherOutput(watcher.log_out)
+        started = self.output.next(process=watcher)
+        after = now_ns()
+        if started.get("event") != "started":
+            raise RuntimeError(f"unexpected first line from startup-watcher: {started}")
+        self.ticks_per_second = started["frequency"]
+        # Its reading must fall between ours: otherwise the clocks differ and no figure holds.
+        reading = self.to_ns(started["now"])
+        if not before <= reading <= after:
+            raise RuntimeError("QueryPerformanceCounter under this Wine does not count "
+                               f"CLOCK_MONOTONIC_RAW: {reading} is outside [{before}, {after}]")
+        self.watcher = watcher
+
+    def to_ns(self, ticks):
+        return ticks * 1_000_000_000 // self.ticks_per_second
+
+    def run_once(self, program):
+        start = now_ns()
+        process = self.session.spawn([program.exe], program.name)
+        record = self.output.next(process=self.watcher)
+        peak = wait_reaped(process)
+        target = self.programs[record["target"]]
+        if target is not program:
+            raise RuntimeError(f"expected the window of {program.name}, saw {target.name}'s")
+        if record["shown"] < 0:
+            raise RuntimeError(f"the window of {program.name} went away or stayed hidden")
+        if record["ready"] < 0:
+            raise RuntimeError(f"{program.name} did not answer a message within 30 s of showing")
+        if process.returncode != 0:
+            raise RuntimeError(f"{program.name} exited with {process.returncode}")
+
+        def since_start(ticks):
+            return (self.to_ns(ticks) - start) / 1e6 if ticks >= 0 else float("nan")
+
+        hidden, shown = since_start(record["hidden"]), since_start(record["shown"])
+        return Sample(since_start(record["created"]), (hidden + shown) / 2, shown - hidden,
+                      since_start(record["ready"]), peak)
+
+    def measure(self, runs, warmup):
+        """Samples of each program: one run a round, in an order that flips every round.
+
+        The first `warmup` rounds are left out."""
+        rounds = runs + warmup
+        self.start_watcher(rounds * len(self.programs))
+        time.sleep(SETTLE_SECONDS)
+        samples = {p.name: [] for p in self.programs}
+        for n in range(rounds):
+            order = self.programs if n % 2 == 0 else list(reversed(self.programs))
+            for program in order:
+                sample = self.run_once(program)
+                if n >= warmup:
+                    samples[program.name].append(sample)
+                time.sleep(SETTLE_SECONDS)
+        self.watcher.wait(timeout=STEP_TIMEOUT)
+        return samples
