@@ -1,95 +1,37 @@
-// JPEG decoding through the system's imaging component, and painting without flicker.
+// The background picture: decoded once from its JPEG resource, scaled with the DPI, kept as a DIB.
 
 #include "launcher/BackgroundPicture.h"
 
-#include <objbase.h>
-#include <wincodec.h>
-
 #include "launcher/ErrorReport.h"
 #include "launcher/FormDescription.h"
+#include "launcher/Picture.h"
 
 namespace {
 
 constexpr wchar_t kPictureFailed[] = L"The launcher's background picture could not be loaded.";
 
-template <class T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() {
-        if (p_) p_->Release();
-    }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    T* operator->() const noexcept { return p_; }
-    T* get() const noexcept { return p_; }
-    T** out() noexcept { return &p_; }
-    void** outVoid() noexcept { return reinterpret_cast<void**>(&p_); }
-
-private:
-    T* p_ = nullptr;
-};
-
-class ComScope {
-public:
-    ComScope() noexcept : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (ok_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool ok_;
-};
-
-void Check(HRESULT hr) {
-    if (FAILED(hr)) throw RunTimeError{kPictureFailed, nullptr, static_cast<std::uint32_t>(hr)};
+RgbImage DecodeResource(HINSTANCE hinst, WORD resourceId) {
+    const HRSRC found = FindResourceW(hinst, MAKEINTRESOURCEW(resourceId), RT_RCDATA);
+    const HGLOBAL loaded = found ? LoadResource(hinst, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) throw Win32Error(kPictureFailed);
+    RgbImage image;
+    if (!DecodeJpeg(static_cast<const std::uint8_t*>(bytes), SizeofResource(hinst, found), image))
+        throw RunTimeError{kPictureFailed, L"The picture is not a JPEG image that can be read."};
+    return image;
 }
 
 }  // namespace
 
 BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dpi) {
-    const HRSRC found = FindResourceW(hinst, MAKEINTRESOURCEW(resourceId), RT_RCDATA);
-    const HGLOBAL loaded = found ? LoadResource(hinst, found) : nullptr;
-    void* const bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes) throw Win32Error(kPictureFailed);
-    const DWORD byteCount = SizeofResource(hinst, found);
-
-    const ComScope com;
-    // Version 1 of the factory: the newer class id does not exist on Windows 7.
-    ComRef<IWICImagingFactory> factory;
-    Check(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER,
-                           IID_IWICImagingFactory, factory.outVoid()));
-    ComRef<IWICStream> stream;
-    Check(factory->CreateStream(stream.out()));
-    Check(stream->InitializeFromMemory(static_cast<BYTE*>(bytes), byteCount));
-    ComRef<IWICBitmapDecoder> decoder;
-    Check(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                           decoder.out()));
-    ComRef<IWICBitmapFrameDecode> frame;
-    Check(decoder->GetFrame(0, frame.out()));
-
-    UINT width = 0, height = 0;
-    Check(frame->GetSize(&width, &height));
-    IWICBitmapSource* source = frame.get();
-    ComRef<IWICBitmapScaler> scaler;
-    if (dpi != kDefaultDpi) {
-        width = static_cast<UINT>(ScaleForDpi(static_cast<std::int32_t>(width), dpi));
-        height = static_cast<UINT>(ScaleForDpi(static_cast<std::int32_t>(height), dpi));
-        Check(factory->CreateBitmapScaler(scaler.out()));
-        Check(scaler->Initialize(frame.get(), width, height, WICBitmapInterpolationModeFant));
-        source = scaler.get();
-    }
-    ComRef<IWICFormatConverter> converter;
-    Check(factory->CreateFormatConverter(converter.out()));
-    Check(converter->Initialize(source, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
-                                nullptr, 0.0, WICBitmapPaletteTypeCustom));
+    RgbImage image = DecodeResource(hinst, resourceId);
+    if (dpi != kDefaultDpi)
+        image = ResizeBilinear(image, ScaleForDpi(image.width, dpi), ScaleForDpi(image.height, dpi));
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, like WIC's rows
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;  // top-down, like the decoded rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -97,9 +39,18 @@ BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dp
     BackgroundPicture picture;
     picture.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!picture.bitmap) throw Win32Error(kPictureFailed);
-    const UINT stride = width * 4;
-    Check(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)));
-    picture.size = SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+
+    // A DIB's pixels are blue, green, red and an unused byte.
+    auto* out = static_cast<BYTE*>(bits);
+    const std::uint8_t* in = image.pixels.get();
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    for (std::size_t i = 0; i < count; ++i, in += 3, out += 4) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        out[3] = 0;
+    }
+    picture.size = SIZE{image.width, image.height};
     return picture;
 }
 

@@ -10,7 +10,7 @@ struct BackgroundPicture {
     SIZE size{};
 };
 
-// Decodes the JPEG once and scales it from 96 DPI to dpi. Throws RunTimeError on failure.
+// Decodes the JPEG and scales it from 96 DPI to dpi. Throws RunTimeError on failure.
 BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dpi);
 
 // The picture at (0, 0), the background colour wherever it does not reach.

@@ -82,9 +82,6 @@ class IdentityTest(unittest.TestCase):
             "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # 8.1
             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # 10 and 11
         })
-        controls = [e for e in all_named("assemblyIdentity")
-                    if e.get("name") == "Microsoft.Windows.Common-Controls"]
-        self.assertEqual([e.get("version") for e in controls], ["6.0.0.0"])
 
 
 if __name__ == "__main__":

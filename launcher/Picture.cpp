@@ -1,0 +1,71 @@
+// JPEG decoding with Debian's stb_image, and bilinear resampling.
+
+#include "launcher/Picture.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+#include "launcher/StbImage.h"
+
+namespace {
+
+struct StbFree {
+    void operator()(stbi_uc* pixels) const noexcept { stbi_image_free(pixels); }
+};
+
+constexpr int kChannels = 3;
+
+}  // namespace
+
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image) {
+    if (size > static_cast<std::size_t>(INT_MAX)) return false;
+    int width = 0, height = 0, channels = 0;
+    const std::unique_ptr<stbi_uc, StbFree> pixels{stbi_load_from_memory(
+        data, static_cast<int>(size), &width, &height, &channels, kChannels)};
+    if (!pixels) return false;
+    image.width = width;
+    image.height = height;
+    image.pixels.reset(new std::uint8_t[image.ByteCount()]);
+    std::copy(pixels.get(), pixels.get() + image.ByteCount(), image.pixels.get());
+    return true;
+}
+
+RgbImage ResizeBilinear(const RgbImage& source, std::int32_t width, std::int32_t height) {
+    RgbImage out;
+    out.width = width;
+    out.height = height;
+    out.pixels.reset(new std::uint8_t[out.ByteCount()]);
+    if (source.width <= 0 || source.height <= 0) return out;
+
+    const auto at = [&](std::int32_t x, std::int32_t y, int channel) {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width) +
+                               static_cast<std::size_t>(x)) * kChannels + static_cast<std::size_t>(channel);
+        return static_cast<double>(source.pixels[i]);
+    };
+    // Where the centre of an output pixel falls in the source, clamped to the outer pixel centres.
+    const auto map = [](std::int32_t i, std::int32_t from, std::int32_t to) {
+        const double x = (i + 0.5) * from / to - 0.5;
+        return std::clamp(x, 0.0, static_cast<double>(from - 1));
+    };
+    std::size_t o = 0;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const double sy = map(y, source.height, height);
+        const auto y0 = static_cast<std::int32_t>(sy);
+        const std::int32_t y1 = std::min(y0 + 1, source.height - 1);
+        const double fy = sy - y0;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const double sx = map(x, source.width, width);
+            const auto x0 = static_cast<std::int32_t>(sx);
+            const std::int32_t x1 = std::min(x0 + 1, source.width - 1);
+            const double fx = sx - x0;
+            for (int c = 0; c < kChannels; ++c) {
+                const double top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
+                const double bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
+                out.pixels[o++] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * fy));
+            }
+        }
+    }
+    return out;
+}

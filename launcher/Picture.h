@@ -1,0 +1,24 @@
+#pragma once
+// Pictures as pixels: the JPEG decoder, and the resampling that scales artwork with the DPI.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// Three bytes a pixel (red, green, blue), rows from the top. A plain array, not a vector: the
+// vector's length error would bring the library's string-based exceptions into the exe.
+struct RgbImage {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;
+
+    std::size_t ByteCount() const noexcept {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    }
+};
+
+// Decodes a baseline or progressive JPEG. Returns false for data it cannot read as one.
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image);
+
+// Bilinear resampling with pixel centres aligned, for enlarging artwork drawn at 96 DPI.
+RgbImage ResizeBilinear(const RgbImage& source, std::int32_t width, std::int32_t height);

@@ -1,0 +1,81 @@
+// Decoding the window's JPEG and resampling pictures for the DPI.
+
+#include "launcher/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ResourcePath(const char* name) {
+#ifdef _WIN32
+    const std::string root = "Z:" GROMEL_SOURCE_DIR;  // the host's files, as Wine shows them
+#else
+    const std::string root = GROMEL_SOURCE_DIR;
+#endif
+    return root + "/resources/" + name;
+}
+
+RgbImage Image(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& pixels) {
+    RgbImage image{width, height, std::make_unique<std::uint8_t[]>(pixels.size())};
+    std::copy(pixels.begin(), pixels.end(), image.pixels.get());
+    return image;
+}
+
+std::vector<std::uint8_t> Pixels(const RgbImage& image) {
+    return {image.pixels.get(), image.pixels.get() + image.ByteCount()};
+}
+
+TEST(DecodeJpeg, DecodesTheProgressiveBackgroundPicture) {
+    const std::vector<std::uint8_t> jpeg = ReadFile(ResourcePath("background.jpg"));
+    ASSERT_FALSE(jpeg.empty());
+    RgbImage image;
+    ASSERT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), image));
+    EXPECT_EQ(image.width, 616);
+    EXPECT_EQ(image.height, 404);
+    ASSERT_EQ(image.ByteCount(), 616u * 404u * 3u);
+    // The artwork keeps the place of the button row black.
+    int brightest = 0;
+    for (int y = 340; y < 400; ++y)
+        for (int x = 140; x < 420; ++x)
+            for (int c = 0; c < 3; ++c)
+                brightest = std::max<int>(brightest, image.pixels[static_cast<std::size_t>((y * 616 + x) * 3 + c)]);
+    EXPECT_LE(brightest, 8);
+}
+
+TEST(DecodeJpeg, RefusesWhatIsNoJpeg) {
+    const std::string cases[] = {"", "not a picture at all", std::string("\xFF\xD8\xFF\xE0", 4)};
+    for (const std::string& data : cases) {
+        RgbImage image;
+        EXPECT_FALSE(DecodeJpeg(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), image))
+            << data.size() << " bytes";
+    }
+}
+
+TEST(ResizeBilinear, InterpolatesBetweenPixelCentresAndClampsAtTheEdges) {
+    // Two pixels, 0 and 200 in every channel, to four: centres at -0.25, 0.25, 0.75, 1.25.
+    const RgbImage out = ResizeBilinear(Image(2, 1, {0, 0, 0, 200, 200, 200}), 4, 1);
+    const std::uint8_t want[] = {0, 50, 150, 200};
+    for (int x = 0; x < 4; ++x)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(out.pixels[static_cast<std::size_t>(x * 3 + c)], want[x]) << x;
+}
+
+TEST(ResizeBilinear, KeepsTheSameSizeAndFlatColoursExactly) {
+    const RgbImage source = Image(3, 2, {1, 2, 3, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 255, 0, 7});
+    EXPECT_EQ(Pixels(ResizeBilinear(source, 3, 2)), Pixels(source));
+
+    const RgbImage flat = Image(2, 2, std::vector<std::uint8_t>(12, 77));
+    const RgbImage big = ResizeBilinear(flat, 3, 3);
+    EXPECT_EQ(Pixels(big), std::vector<std::uint8_t>(27, 77));
+}
+
+}  // namespace
