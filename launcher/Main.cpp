@@ -11,7 +11,7 @@
 namespace {
 
 int RunLauncher(HINSTANCE hinst, int show) {
-    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 
     FormState form;
