@@ -140,13 +140,30 @@ SIZE OuterSize(const FormState& form) noexcept {
                                kFormExStyle, form.dpi);
 }
 
+// Moves the window's top-left corner to (x, y) and sizes it for its client area at form.dpi.
+void PlaceWindow(FormState& form, int x, int y) noexcept {
+    const HWND hwnd = form.window.get();
+    SIZE size = OuterSize(form);
+    SetWindowPos(hwnd, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame is not drawn at the new DPI yet (Wine keeps the old one), the computed
+    // outer size misses; the client area is what must come out exact.
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int missingX = TwipsToPixels(form.description->clientWidth, form.dpi) - client.right;
+    const int missingY = TwipsToPixels(form.description->clientHeight, form.dpi) - client.bottom;
+    if (missingX || missingY) {
+        size.cx += missingX;
+        size.cy += missingY;
+        SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
+}
+
 void CentreOnWorkArea(FormState& form) noexcept {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const SIZE size = OuterSize(form);
-    const int x = work.left + (work.right - work.left - size.cx) / 2;
-    const int y = work.top + (work.bottom - work.top - size.cy) / 2;
-    SetWindowPos(form.window.get(), nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceWindow(form, work.left + (work.right - work.left - size.cx) / 2,
+                work.top + (work.bottom - work.top - size.cy) / 2);
 }
 
 void Paint(FormState& form) {
@@ -215,11 +232,10 @@ void OnActivate(FormState& form, WORD state) noexcept {
     }
 }
 
+// The window has moved to a monitor of another DPI: the system suggests where it should stand.
 void OnDpiChanged(FormState& form, int dpi, const RECT& suggested) {
     LayOut(form, dpi);
-    const SIZE size = OuterSize(form);
-    SetWindowPos(form.window.get(), nullptr, suggested.left, suggested.top, size.cx, size.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceWindow(form, suggested.left, suggested.top);
 }
 
 // Handlers are raised only while the program runs: not after it has been ended, and not

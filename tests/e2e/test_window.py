@@ -48,6 +48,28 @@ class WindowTest(LauncherTest):
                 # Wine's proxy reports only the generic client role, Windows a push button.
                 self.assertEqual(heard["name"], caption)
 
+    def test_a_move_to_a_monitor_of_another_dpi_lays_the_window_out_again(self):
+        self.start_launcher()
+        cases = [
+            (144, (899, 668), {101: (192, 504, 314, 614), 104: (168, 624, 662, 653)}),
+            (120, (749, 556), {101: (160, 420, 261, 511), 104: (140, 520, 551, 544)}),
+            (96, (599, 445), {101: (128, 336, 209, 409), 104: (112, 416, 441, 435)}),
+        ]
+        for dpi, client, rects in cases:
+            with self.subTest(dpi=dpi):
+                before = self.describe()["windowRect"]
+                self.driver("dpichanged", str(dpi))
+                window = self.describe()
+                self.assertEqual((window["clientSize"]["width"], window["clientSize"]["height"]), client)
+                # It stands where the system suggested: the same top-left corner here.
+                self.assertEqual((window["windowRect"]["left"], window["windowRect"]["top"]),
+                                 (before["left"], before["top"]))
+                children = {c["id"]: c["rect"] for c in window["children"]}
+                for control_id, rect in rects.items():
+                    r = children[control_id]
+                    self.assertEqual((r["left"], r["top"], r["right"], r["bottom"]), rect)
+        self.assert_still_running(0.2)
+
     def test_focus_starts_on_command1_and_tab_walks_the_tab_order(self):
         self.start_launcher()
         window = self.describe()

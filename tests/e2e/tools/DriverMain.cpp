@@ -40,6 +40,7 @@ constexpr Command kCommands[] = {
     {L"syscolor", SysColorCommand, 1, 2, kTimeout},
     {L"wait-process-exit", WaitProcessExitCommand, 1, 1, kTimeout},
     {L"accname", AccessibleNameCommand, 1, 1, kWindow},
+    {L"dpichanged", DpiChangedCommand, 1, 1, kWindow},
 };
 
 constexpr char kUsage[] =
@@ -56,6 +57,7 @@ constexpr char kUsage[] =
     "  syscolor INDEX [RRGGBB]  set a system colour first if given; print it\n"
     "  wait-process-exit PID    wait for a process to end; prints its exit code\n"
     "  accname ID         what a screen reader hears for a control: {name, role}\n"
+    "  dpichanged DPI     send WM_DPICHANGED as a move to a monitor of that DPI would\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up)\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";

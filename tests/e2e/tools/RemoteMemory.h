@@ -1,0 +1,38 @@
+#pragma once
+// Memory in the launcher's address space, for messages whose pointers no system marshals.
+
+#include <windows.h>
+
+#include "DriverError.h"
+
+// Memory committed in another process, released by its owner.
+class RemoteMemory {
+public:
+    RemoteMemory(HANDLE process, SIZE_T size)
+        : process_(process),
+          address_(
+              VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+        if (!address_) throw Win32Error("VirtualAllocEx");
+    }
+    ~RemoteMemory() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+    void* get() const noexcept { return address_; }
+    LPARAM lparam() const noexcept { return reinterpret_cast<LPARAM>(address_); }
+
+    void Write(const void* data, SIZE_T size) const {
+        SIZE_T done = 0;
+        if (!WriteProcessMemory(process_, address_, data, size, &done) || done != size)
+            throw Win32Error("WriteProcessMemory");
+    }
+    void Read(void* data, SIZE_T size) const {
+        SIZE_T done = 0;
+        if (!ReadProcessMemory(process_, address_, data, size, &done) || done != size)
+            throw Win32Error("ReadProcessMemory");
+    }
+
+private:
+    HANDLE process_;
+    void* address_;
+};
