@@ -36,13 +36,23 @@ class LookTest(LauncherTest):
     def px(self, value):
         return int(value * self.scale + 0.5)  # halves away from zero, as the launcher does
 
-    def client_shot(self):
+    def client_shot(self, timeout=20):
+        """The client area once the window has painted it and it no longer changes."""
         self.start_launcher()
         window = self.describe()
-        time.sleep(1.0)  # the window paints after the opening effect
-        shot = Image.open(self.session.screenshot(self.logs / f"{self._testMethodName}-screen.png"))
         o, s = window["clientOrigin"], window["clientSize"]
-        client = shot.convert("RGB").crop((o["x"], o["y"], o["x"] + s["width"], o["y"] + s["height"]))
+        box = (o["x"], o["y"], o["x"] + s["width"], o["y"] + s["height"])
+        deadline = time.monotonic() + timeout
+        previous = None
+        while True:
+            time.sleep(0.5)
+            shot = Image.open(self.session.screenshot(self.logs / f"{self._testMethodName}-screen.png"))
+            client = shot.convert("RGB").crop(box)
+            if previous is not None and client.tobytes() == previous.tobytes():
+                break
+            if time.monotonic() > deadline:
+                break
+            previous = client
         client.save(self.logs / f"{self._testMethodName}-client.png")
         rects = {c["id"]: tuple(c["rect"][k] for k in ("left", "top", "right", "bottom"))
                  for c in window["children"]}
