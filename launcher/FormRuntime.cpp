@@ -20,6 +20,7 @@ constexpr wchar_t kFormClass[] = L"GromelLauncherForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = 0;
 constexpr int kPictureSizeAt96 = 32;
+constexpr wchar_t kWindowFailed[] = L"The launcher's window could not be created.";
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
@@ -62,7 +63,7 @@ void RegisterFormClass(HINSTANCE hinst, const FormDescription& description) {
                                                GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     // No background brush: WM_PAINT covers every pixel, so nothing is erased first.
-    if (!RegisterClassExW(&wc)) throw Win32Error(L"The launcher's window could not be created.");
+    if (!RegisterClassExW(&wc)) throw Win32Error(kWindowFailed);
 }
 
 void CreateControls(FormState& form) {
@@ -78,7 +79,7 @@ void CreateControls(FormState& form) {
                 (button ? BS_OWNERDRAW | BS_NOTIFY : ES_READONLY | ES_AUTOHSCROLL | ES_LEFT),
             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), form.hinst,
             nullptr);
-        if (!hwnd) throw Win32Error(L"The launcher's window could not be created.");
+        if (!hwnd) throw Win32Error(kWindowFailed);
         form.controls[i].description = &c;
         form.controls[i].hwnd = hwnd;
         form.controlCount = i + 1;
@@ -98,7 +99,7 @@ void CreateToolTips(FormState& form) {
                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
                                       form.hinst, nullptr);
-            if (!hwndTip) throw Win32Error(L"The launcher's window could not be created.");
+            if (!hwndTip) throw Win32Error(kWindowFailed);
         }
         TOOLINFOW tool{};
         tool.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -322,7 +323,7 @@ void CreateForm(HINSTANCE hinst, const FormDescription& description, FormState& 
     RegisterFormClass(hinst, description);
     if (!CreateWindowExW(kFormExStyle, kFormClass, description.caption, kFormStyle, CW_USEDEFAULT,
                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, hinst, &form)) {
-        throw Win32Error(L"The launcher's window could not be created.");
+        throw Win32Error(kWindowFailed);
     }
     CreateControls(form);
     CreateToolTips(form);
