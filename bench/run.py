@@ -1,8 +1,9 @@
 """Runs the startup and effect benchmarks in one Wine session and prints the figures against goals.
 
-Run through bench/run.sh, which builds first. Options: --runs N (startup runs of each program),
---warmup N (rounds run first and left out), --pairs N (effect/floor pairs). The table goes to
-stdout and to build/bench/results.txt; every sample goes to build/bench/samples.json.
+Run through bench/run.sh, which builds first and names the build folder. Options: --runs N
+(startup runs of each program), --warmup N (rounds run first and left out), --pairs N
+(effect/floor pairs). The table goes to stdout and to bench/results.txt in the build folder;
+every sample goes to bench/samples.json there.
 """
 
 import argparse
@@ -13,22 +14,14 @@ import subprocess
 import sys
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(REPO / "tools"))
-sys.path.insert(0, str(REPO / "bench"))
+import effect
+import programs
+import startup
+from peimage import RESOURCE_TYPES, PeImage
+from winesession import DESKTOP_SIZE, WineSession
 
-import effect  # noqa: E402
-import startup  # noqa: E402
-from peimage import RESOURCE_TYPES, resource_sizes  # noqa: E402
-from winesession import DESKTOP_SIZE, WineSession  # noqa: E402
-
-BUILD = REPO / "build" / "mingw-i686"
-BENCH_BUILD = BUILD / "bench"
-OUT = REPO / "build" / "bench"
-
-GROMEL = startup.Program("gromel", BUILD / "gromel.exe", "GROMEL: BY PELLITOR")
-BASELINE = startup.Program("baseline", BENCH_BUILD / "minimal-window.exe",
-                           "GROMEL BENCH: MINIMAL WINDOW")
+GROMEL_CAPTION = "GROMEL: BY PELLITOR"
+BASELINE_CAPTION = "GROMEL BENCH: MINIMAL WINDOW"
 
 STARTUP_GOAL = 1.10
 MEMORY_GOAL = 1.30
@@ -89,8 +82,8 @@ def wine_version():
     return result.stdout.strip() or "unknown"
 
 
-def report(samples, effects, runs, pairs):
-    g, b = samples[GROMEL.name], samples[BASELINE.name]
+def report(samples, effects, runs, pairs, gromel, baseline):
+    g, b = samples[gromel.name], samples[baseline.name]
 
     def field(sample_list, name):
         return [getattr(s, name) for s in sample_list]
@@ -108,10 +101,11 @@ def report(samples, effects, runs, pairs):
     ratio_row(table, "peak memory, whole process (KiB)", field(g, "peak_kib"),
               field(b, "peak_kib"), MEMORY_GOAL, digits=0)
 
-    exe_size = GROMEL.exe.stat().st_size
-    table.row("exe size (bytes)", str(exe_size), str(BASELINE.exe.stat().st_size), None,
+    exe_size = gromel.exe.stat().st_size
+    table.row("exe size (bytes)", str(exe_size), str(baseline.exe.stat().st_size), None,
               f"<= {EXE_GOAL_BYTES}", verdict(exe_size, EXE_GOAL_BYTES))
-    for type_id, size in sorted(resource_sizes(GROMEL.exe).items(), key=lambda kv: -kv[1]):
+    for type_id, size in sorted(PeImage.read(gromel.exe).resource_sizes().items(),
+                                key=lambda kv: -kv[1]):
         if size >= 1024:
             table.row(f"  of which {RESOURCE_TYPES.get(type_id, f'type {type_id}')}", str(size))
 
@@ -147,30 +141,33 @@ def report(samples, effects, runs, pairs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, type=Path, help="the cross build's folder")
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--warmup", type=int, default=2)
     parser.add_argument("--pairs", type=int, default=400)
     args = parser.parse_args()
     if args.runs < 2 or args.pairs < 2 or args.warmup < 0:
         parser.error("--runs and --pairs need at least 2, --warmup at least 0")
-    for exe in (GROMEL.exe, BASELINE.exe):
+    found = programs.load(args.build)
+    gromel = startup.Program("gromel", found["gromel"], GROMEL_CAPTION)
+    baseline = startup.Program("baseline", found["minimal_window"], BASELINE_CAPTION)
+    for exe in (gromel.exe, baseline.exe):
         if not exe.exists():
             sys.exit(f"{exe} is missing: run bench/run.sh, which builds it")
 
-    OUT.mkdir(parents=True, exist_ok=True)
-    with WineSession(OUT / "wineprefix", logs=OUT / "logs") as session:
-        bench = startup.StartupBench(session, BENCH_BUILD / "startup-watcher.exe",
-                                     [GROMEL, BASELINE])
+    out = args.build.resolve() / "bench"
+    out.mkdir(parents=True, exist_ok=True)
+    with WineSession(out / "wineprefix", logs=out / "logs") as session:
+        bench = startup.StartupBench(session, found["startup_watcher"], [gromel, baseline])
         samples = bench.measure(args.runs, args.warmup)
-        effects = effect.measure(session, BENCH_BUILD / "effect-bench.exe", args.pairs,
-                                 EFFECT_WARMUP_PAIRS)
+        effects = effect.measure(session, found["effect_bench"], args.pairs, EFFECT_WARMUP_PAIRS)
 
-    (OUT / "samples.json").write_text(json.dumps({
+    (out / "samples.json").write_text(json.dumps({
         "startup": {name: [dataclasses.asdict(s) for s in runs] for name, runs in samples.items()},
         "effect": effects,
     }, indent=1) + "\n")
-    text = report(samples, effects, args.runs, args.pairs)
-    (OUT / "results.txt").write_text(text)
+    text = report(samples, effects, args.runs, args.pairs, gromel, baseline)
+    (out / "results.txt").write_text(text)
     print(text, end="")
 
 

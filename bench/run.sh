@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the launcher and the benchmark programs, then runs both benchmarks under Wine on a
-# virtual screen of their own; the figures are printed and kept in build/bench/results.txt.
+# virtual screen of their own; the figures are printed and kept in build/mingw-i686/bench/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +8,4 @@ tools/setup.sh
 cmake --preset mingw-i686
 cmake --build --preset mingw-i686 --target gromel bench_minimal_window bench_startup_watcher \
     bench_effect
-exec /usr/bin/python3 bench/run.py "$@"
+PYTHONPATH=tools exec /usr/bin/python3 bench/run.py --build build/mingw-i686 "$@"

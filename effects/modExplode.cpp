@@ -3,8 +3,8 @@
 #include "effects/modExplode.h"
 
 #include "effects/ExplodeFrames.h"
-#include "launcher/SystemColors.h"
-#include "launcher/Win32Handles.h"
+#include "runtime/SystemColors.h"
+#include "runtime/Win32Handles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "launcher/FormDescription.h"
+#include "runtime/FormDescription.h"
 
 inline constexpr std::int16_t kEffectSteps = 500;
 

@@ -2,10 +2,12 @@
 
 #include "launcher/Form1.h"
 
+#include <iterator>
+
 #include "effects/modExplode.h"
-#include "launcher/ErrorReport.h"
 #include "launcher/LaunchTable.h"
 #include "resources/resource.h"
+#include "runtime/ErrorReport.h"
 
 namespace {
 
@@ -40,7 +42,12 @@ void StartProgram(const wchar_t* commandLine) {
     const UniqueHandle thread{started.hThread};
 }
 
-}  // namespace
+// Starts the game without waiting for it, then ends the launcher.
+void LaunchGame(FormState& form, const wchar_t* commandLine) {
+    StartProgram(commandLine);
+    ImplodeEffect(EffectWindowOf(form), kEffectSteps);
+    EndProgram(form);
+}
 
 void Form_Load(FormState& form) {
     ExplodeEffect(EffectWindowOf(form), kEffectSteps);
@@ -50,13 +57,17 @@ void Command1_Click(FormState& form) { LaunchGame(form, CommandLineOf(IDC_COMMAN
 void Command2_Click(FormState& form) { LaunchGame(form, CommandLineOf(IDC_COMMAND2)); }
 void Command3_Click(FormState& form) { LaunchGame(form, CommandLineOf(IDC_COMMAND3)); }
 
-void Form_QueryUnload(FormState& form, bool& /*Cancel*/, UnloadReason /*UnloadMode*/) {
+void Form_QueryUnload(FormState& form, bool& /*Cancel*/, UnloadMode /*UnloadMode*/) {
     // A close request is never refused, whatever its reason.
     ImplodeEffect(EffectWindowOf(form), kEffectSteps);
 }
 
-void LaunchGame(FormState& form, const wchar_t* commandLine) {
-    StartProgram(commandLine);
-    ImplodeEffect(EffectWindowOf(form), kEffectSteps);
-    EndProgram(form);
-}
+constexpr ClickEvent kForm1Clicks[] = {
+    {IDC_COMMAND1, Command1_Click},
+    {IDC_COMMAND2, Command2_Click},
+    {IDC_COMMAND3, Command3_Click},
+};
+
+}  // namespace
+
+const FormEvents kForm1Events = {Form_Load, Form_QueryUnload, kForm1Clicks, std::size(kForm1Clicks)};

@@ -11,17 +11,19 @@ namespace {
 // COLOR_BTNTEXT: black in the standard scheme, but it follows the user's colours.
 constexpr ColorValue kButtonTextColor = kSystemColorFlag | 18u;
 
-// In tab order.
+// Listed by tab index: Command1 takes the focus when the window opens.
 constexpr ControlDescription kForm1Controls[] = {
-    {L"Command1", IDC_COMMAND1, ControlKind::PictureButton, 0, {1920, 5040, 1215, 1095},
+    {IDC_COMMAND1, ControlKind::PictureButton, 0, {1920, 5040, 1215, 1095},
      L"READY FOR ACTION", IDI_COMMAND1, nullptr, false},
-    {L"Text1", IDC_TEXT1, ControlKind::TextField, 1, {1680, 6240, 4935, 285},
+    {IDC_TEXT1, ControlKind::TextField, 1, {1680, 6240, 4935, 285},
      L"   SELECT YOUR DIFFICULTY SETTING AND START ROCKIN !", 0, L"ROCKIN!", false},
-    {L"Command2", IDC_COMMAND2, ControlKind::PictureButton, 2, {3600, 5040, 1215, 1095},
+    {IDC_COMMAND2, ControlKind::PictureButton, 2, {3600, 5040, 1215, 1095},
      L"LET'S KICK SOME ASS", IDI_COMMAND2, nullptr, false},
-    {L"Command3", IDC_COMMAND3, ControlKind::PictureButton, 3, {5160, 5040, 1215, 1095},
+    {IDC_COMMAND3, ControlKind::PictureButton, 3, {5160, 5040, 1215, 1095},
      L"IMPOSSIBLE!", IDI_COMMAND3, nullptr, true},
 };
+
+static_assert(std::size(kForm1Controls) <= kMaxControls);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // The launcher window's fixed description: caption, size, colours, artwork and controls.
 
-#include "launcher/FormDescription.h"
+#include "runtime/FormDescription.h"
 
 extern const FormDescription kForm1;

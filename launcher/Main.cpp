@@ -2,23 +2,17 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-
-#include "launcher/ErrorReport.h"
 #include "launcher/Form1.h"
 #include "launcher/Form1Description.h"
+#include "runtime/ErrorReport.h"
 
 namespace {
 
 int RunLauncher(HINSTANCE hinst, int show) {
-    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-
-    FormState form;
-    CreateForm(hinst, kForm1, form);
-    Form_Load(form);
-    ShowWindow(FormHandle(form), show);
-    UpdateWindow(FormHandle(form));
+    FormState form{kForm1, kForm1Events};
+    CreateForm(hinst, form);
+    RaiseLoad(form);
+    ShowForm(form, show);
     return RunMessageLoop(form);
 }
 
@@ -36,10 +30,10 @@ int WINAPI wWinMain(HINSTANCE hinst, HINSTANCE, PWSTR, int show) {
         return RunLauncher(hinst, show);
     } catch (const RunTimeError& error) {
         ForgetQuitRequest();
-        ShowRunTimeError(error);
+        ShowRunTimeError(error, kForm1.caption);
     } catch (...) {
         ForgetQuitRequest();
-        ShowRunTimeError(RunTimeError{L"An unexpected error ended the launcher."});
+        ShowRunTimeError(RunTimeError{L"An unexpected error ended the launcher."}, kForm1.caption);
     }
     return 1;
 }

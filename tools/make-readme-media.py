@@ -10,23 +10,28 @@ from pathlib import Path
 
 from PIL import Image, ImageDraw
 
+import programs
+
 REPO = Path(__file__).resolve().parents[1]
 DOCS = REPO / "docs"
-FRAMES_TOOL = REPO / "build" / "native" / "tools" / "effect-frames" / "effect_frames"
-SCREEN = REPO / "build" / "run" / "screen.png"
-WINDOW = REPO / "build" / "run" / "gromel.png"
+# The folders of the two presets, as CMakePresets.json names them.
+CROSS_BUILD = REPO / "build" / "mingw-i686"
+NATIVE_BUILD = REPO / "build" / "native"
 EVERY = 10  # of the 500 frames, every tenth
 
 
 def main():
     subprocess.run(["bash", str(REPO / "tools" / "run.sh")], check=True, env={"PATH": "/usr/bin:/bin"})
+    subprocess.run(["cmake", "--preset", "native"], cwd=REPO, check=True)
     subprocess.run(["cmake", "--build", "--preset", "native", "--target", "effect_frames"],
                    cwd=REPO, check=True)
-    screen = Image.open(SCREEN).convert("RGB")
-    window = Image.open(WINDOW).convert("RGB")
-    r = json.loads((REPO / "build" / "run" / "window.json").read_text())["windowRect"]
+    run = CROSS_BUILD / "run"
+    screen = Image.open(run / "screen.png").convert("RGB")
+    window = Image.open(run / "gromel.png").convert("RGB")
+    r = json.loads((run / "window.json").read_text())["windowRect"]
     rect = (r["left"], r["top"], r["right"], r["bottom"])
-    out = subprocess.run([str(FRAMES_TOOL), "explode", *map(str, rect), "500"], check=True,
+    frames_tool = programs.load(NATIVE_BUILD)["effect_frames"]
+    out = subprocess.run([str(frames_tool), "explode", *map(str, rect), "500"], check=True,
                          capture_output=True, text=True).stdout.split("\n")
     frames = [tuple(map(int, line.split())) for line in out if line]
 

@@ -4,6 +4,7 @@ With a display, the launcher opens on it, in a Wine desktop window, and the stan
 was started with. Without one, it runs on a virtual screen and leaves a screenshot of the window.
 """
 
+import argparse
 import json
 import os
 import subprocess
@@ -11,28 +12,27 @@ import sys
 import time
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(REPO / "tools"))
-
-from winesession import WineSession, install_program  # noqa: E402
-
-BUILD = REPO / "build" / "mingw-i686"
-EXE = BUILD / "gromel.exe"
-STANDIN = BUILD / "tests" / "e2e" / "tools" / "Duke3d.exe"
-DRIVER = BUILD / "tests" / "e2e" / "tools" / "gromel-driver.exe"
-OUT = REPO / "build" / "run"
+import programs
+from winesession import WineSession, install_program
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, type=Path, help="the cross build's folder")
+    build = parser.parse_args().build.resolve()
+    found = programs.load(build)
+    exe, standin, driver = found["gromel"], found["standin_game"], found["driver"]
+    out = build / "run"
+
     display = os.environ.get("DISPLAY") or None
-    session = WineSession(REPO / "build" / "run-prefix", display=display, logs=OUT / "logs")
+    session = WineSession(build / "run-prefix", display=display, logs=out / "logs")
     session.start()
     try:
-        install_program(session, STANDIN, r"C:\Duke3d\Duke3d.exe")
-        launcher = session.spawn([EXE], "gromel", GROMEL_STANDIN_SHOW="1")
-        code, _ = session.run([DRIVER, "wait-window", "--timeout", "60"], log_name="wait")
+        install_program(session, standin, r"C:\Duke3d\Duke3d.exe")
+        launcher = session.spawn([exe], "gromel", GROMEL_STANDIN_SHOW="1")
+        code, _ = session.run([driver, "wait-window", "--timeout", "60"], log_name="wait")
         if code != 0:
-            sys.exit("gromel.exe did not open its window; see " + str(session.logs))
+            sys.exit(f"gromel.exe did not open its window; see {session.logs}")
         if display:
             print("gromel is running on your display: pick a difficulty or close the window.")
             launcher.wait()
@@ -40,15 +40,15 @@ def main():
             subprocess.run(["wineserver", "-w"], env=session.env(), check=False)
             return
         time.sleep(1.5)  # let the window paint after the opening effect
-        shot = session.screenshot(OUT / "screen.png")
-        _, described = session.run([DRIVER, "describe"], log_name="describe")
+        shot = session.screenshot(out / "screen.png")
+        _, described = session.run([driver, "describe"], log_name="describe")
         r = json.loads(described)["windowRect"]
         from PIL import Image
-        Image.open(shot).crop((r["left"], r["top"], r["right"], r["bottom"])).save(OUT / "gromel.png")
-        (OUT / "window.json").write_text(described)
-        shot = OUT / "gromel.png"
+        Image.open(shot).crop((r["left"], r["top"], r["right"], r["bottom"])).save(out / "gromel.png")
+        (out / "window.json").write_text(described)
+        shot = out / "gromel.png"
         print(f"No display: gromel ran on a virtual screen. Screenshot of its window: {shot}")
-        session.run([DRIVER, "close"], log_name="close")
+        session.run([driver, "close"], log_name="close")
         launcher.wait(timeout=30)
     finally:
         session.stop()

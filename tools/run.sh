@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset mingw-i686
 cmake --build --preset mingw-i686 --target gromel standin_game e2e_driver
-exec /usr/bin/python3 tools/run-launcher.py "$@"
+exec /usr/bin/python3 tools/run-launcher.py --build build/mingw-i686 "$@"

@@ -3,14 +3,12 @@
 #include <windows.h>
 
 #include "launcher/Form1Description.h"
+#include "runtime/FormWindowStyle.h"
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"GromelBenchMinimalWindow";
 constexpr wchar_t kCaption[] = L"GROMEL BENCH: MINIMAL WINDOW";
-// The launcher's style and client size: the display then spends the same on both windows,
-// in time and in memory, and what differs is the programs' own work.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // Not noexcept: that would make the compiler call std::terminate, which links libstdc++'s
 // terminate handler and its demangler, some 100 KB that no minimal program carries.
@@ -35,12 +33,14 @@ int WINAPI wWinMain(HINSTANCE hinst, HINSTANCE, PWSTR, int show) {
     wc.lpszClassName = kClassName;
     if (!RegisterClassExW(&wc)) return 1;
 
-    // The benchmarks run at 96 DPI.
+    // The launcher's style and client size, at the 96 DPI the benchmarks run at: the display then
+    // spends the same on both windows, in time and in memory, and what differs is the programs'
+    // own work.
     RECT outer{0, 0, TwipsToPixels(kForm1.clientWidth, kDefaultDpi),
                TwipsToPixels(kForm1.clientHeight, kDefaultDpi)};
-    AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
     // Destroyed by WM_CLOSE; the message loop ends with it.
-    const HWND hwnd = CreateWindowExW(0, kClassName, kCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    const HWND hwnd = CreateWindowExW(kFormExStyle, kClassName, kCaption, kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                       outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                       nullptr, hinst, nullptr);
     if (!hwnd) return 1;

@@ -20,19 +20,17 @@
 
 #include "effects/ExplodeFrames.h"
 #include "effects/modExplode.h"
-#include "launcher/Dpi.h"
 #include "launcher/Form1Description.h"
-#include "launcher/RunTimeError.h"
-#include "launcher/SystemColors.h"
-#include "launcher/Win32Handles.h"
+#include "runtime/Dpi.h"
+#include "runtime/FormWindowStyle.h"
+#include "runtime/RunTimeError.h"
+#include "runtime/SystemColors.h"
+#include "runtime/Win32Handles.h"
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"GromelBenchEffectWindow";
 constexpr wchar_t kCaption[] = L"GROMEL BENCH: EFFECT";
-// The launcher's window style, which its outer size depends on.
-constexpr DWORD kFormStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 struct Options {
     int pairs = 400;
@@ -69,14 +67,14 @@ UniqueWindow CreateEffectWindow(HINSTANCE hinst) {
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = kClassName;
     if (!RegisterClassExW(&wc)) return nullptr;
-    UniqueWindow window{CreateWindowExW(0, kClassName, kCaption, kFormStyle, CW_USEDEFAULT,
+    UniqueWindow window{CreateWindowExW(kFormExStyle, kClassName, kCaption, kFormStyle, CW_USEDEFAULT,
                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                         nullptr, hinst, nullptr)};
     if (!window) return nullptr;
     const int dpi = DpiOfWindow(window.get());
     const SIZE size = WindowSizeForClient(TwipsToPixels(kForm1.clientWidth, dpi),
-                                          TwipsToPixels(kForm1.clientHeight, dpi), kFormStyle, 0,
-                                          dpi);
+                                          TwipsToPixels(kForm1.clientHeight, dpi), kFormStyle,
+                                          kFormExStyle, dpi);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     SetWindowPos(window.get(), nullptr, work.left + (work.right - work.left - size.cx) / 2,

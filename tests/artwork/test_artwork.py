@@ -2,7 +2,7 @@
 """Checks the committed artwork: formats and sizes, that the generator reproduces it
 byte for byte, and the parts of the picture's layout that the window relies on.
 
-    /usr/bin/python3 tests/artwork/test_artwork.py
+    ctest --preset native -R artwork
 """
 
 import os
@@ -12,9 +12,9 @@ import sys
 import tempfile
 import unittest
 
-REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RESOURCES = os.path.join(REPO, "resources")
-GENERATOR = os.path.join(REPO, "tools", "artwork", "generate.py")
+# Handed over by ctest.
+RESOURCES = os.environ["GROMEL_RESOURCES"]
+GENERATOR = os.environ["GROMEL_ARTWORK_GENERATOR"]
 FILES = ["background.jpg", "app.ico", "command1.ico", "command2.ico", "command3.ico"]
 ICONS = FILES[1:]
 

@@ -4,17 +4,14 @@ import json
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import time
 import unittest
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "tools"))
-
-from winesession import WineSession, install_program  # noqa: E402
+from peimage import PeImage
+from winesession import WineSession, install_program
 
 TITLE = "GROMEL: BY PELLITOR"
 GAME = r"C:\Duke3d\Duke3d.exe"
@@ -31,16 +28,6 @@ def required_path(name):
     if not value:
         raise RuntimeError(f"{name} is not set: run the end-to-end tests through ctest")
     return Path(value)
-
-
-def image_range(exe):
-    """The address range the exe occupies when loaded at its preferred base."""
-    data = exe.read_bytes()
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    optional = pe + 24
-    image_base = struct.unpack_from("<I", data, optional + 28)[0]
-    image_size = struct.unpack_from("<I", data, optional + 56)[0]
-    return image_base, image_base + image_size
 
 
 # An argument is a hex value, for strings followed by the text: 0062f408 L"C:\\Duke3d".
@@ -240,4 +227,4 @@ class LauncherTest(unittest.TestCase):
     def relay(self):
         """The launcher's own calls, from the relay trace of its run."""
         pid = int(self.window["pid"])
-        return relay_calls(self.launcher.log_err, pid, image_range(self.exe))
+        return relay_calls(self.launcher.log_err, pid, PeImage.read(self.exe).image_range)

@@ -8,9 +8,9 @@ from pathlib import Path
 
 from PIL import Image, ImageChops, ImageStat
 
-from e2e import REPO, LauncherTest
+from e2e import LauncherTest, required_path
 
-RESOURCES = REPO / "resources"
+RESOURCES = required_path("GROMEL_RESOURCES")
 BUTTONS = {101: "command1.ico", 102: "command2.ico", 103: "command3.ico"}
 
 

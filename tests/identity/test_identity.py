@@ -1,33 +1,65 @@
-"""The exe's identity as the shell and Windows read it: icons, version block, manifest."""
+"""The exe as Windows and the shell read it: headers, imports, icons, version block, manifest."""
 
+import io
 import os
+import struct
 import unittest
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-from pe_resources import (RT_GROUP_ICON, RT_ICON, RT_MANIFEST, RT_VERSION, PeResources, icon_group,
-                          icon_image_header, version_info)
+from PIL import Image
 
-RESOURCES = Path(__file__).resolve().parents[2] / "resources"
+from peimage import (IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, IMAGE_DLLCHARACTERISTICS_NX_COMPAT,
+                     IMAGE_FILE_MACHINE_I386, IMAGE_SUBSYSTEM_WINDOWS_GUI, RT_GROUP_ICON, RT_ICON,
+                     RT_MANIFEST, RT_VERSION, PeImage, icon_group, icon_image_header, version_info)
+
+RESOURCES = Path(os.environ["GROMEL_RESOURCES"])
+
+# DLLs that Windows maps from its own folder whatever lies beside the exe (KnownDLLs), and the C
+# runtime that ships with every Windows since XP. Any other imported DLL would be searched for in
+# the exe's folder first, where anyone who can write there could plant one.
+KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "comctl32.dll"}
 
 
-def exe():
-    return PeResources(Path(os.environ["GROMEL_EXE"]).read_bytes())
+def single_icon(entry_header, image):
+    """An .ico file holding one image, for PIL to decode."""
+    return Image.open(io.BytesIO(struct.pack("<HHH", 0, 1, 1) + entry_header + image)).convert("RGBA")
+
+
+def ico_image(path, width, bits):
+    """The image of the given width and bit count in an .ico file, decoded."""
+    data = path.read_bytes()
+    for i in range(struct.unpack_from("<H", data, 4)[0]):
+        w, h, colors, _, planes, bit_count, length, offset = struct.unpack_from("<BBBBHHII", data,
+                                                                               6 + 16 * i)
+        if (w or 256) == width and bit_count == bits:
+            header = struct.pack("<BBBBHHII", w, h, colors, 0, planes, bit_count, length, 22)
+            return single_icon(header, data[offset:offset + length])
+    raise ValueError(f"{path} has no {width}-pixel {bits}-bit image")
 
 
 class IdentityTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.pe = exe()
+        cls.pe = PeImage.read(os.environ["GROMEL_EXE"])
 
-    def test_it_is_a_32_bit_program(self):
-        self.assertEqual(self.pe.machine, 0x14C)  # i386
+    def test_a_32_bit_windows_program_with_aslr_and_dep_and_no_timestamp(self):
+        self.assertEqual(self.pe.machine, IMAGE_FILE_MACHINE_I386)
+        self.assertEqual(self.pe.subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI, "no console window")
+        self.assertTrue(self.pe.dll_characteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "ASLR")
+        self.assertTrue(self.pe.dll_characteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "DEP")
+        self.assertTrue(self.pe.has_relocations, "without relocations ASLR cannot move the image")
+        self.assertEqual(self.pe.timestamp, 0, "the same sources give the same bytes")
+
+    def test_it_imports_only_dlls_that_cannot_be_planted_beside_it(self):
+        imported = {name.lower() for name in self.pe.imported_dlls()}
+        self.assertIn("kernel32.dll", imported)
+        self.assertLessEqual(imported, KNOWN_DLLS)
 
     def test_version_block(self):
-        ids = self.pe.ids(RT_VERSION)
-        self.assertEqual(ids, [1])
-        self.assertEqual(self.pe.languages(RT_VERSION, 1), [0x409])
-        fixed, strings, translations = version_info(self.pe.get(RT_VERSION, 1))
+        self.assertEqual(self.pe.resource_ids(RT_VERSION), [1])
+        self.assertEqual(self.pe.resource_languages(RT_VERSION, 1), [0x409])
+        fixed, strings, translations = version_info(self.pe.resource(RT_VERSION, 1))
         self.assertEqual(fixed["signature"], 0xFEEF04BD)
         self.assertEqual((fixed["file_ms"], fixed["file_ls"]), (0x00010000, 0x00000001))  # 1.0.0.1
         self.assertEqual((fixed["product_ms"], fixed["product_ls"]), (0x00010000, 0x00000001))
@@ -49,27 +81,31 @@ class IdentityTest(unittest.TestCase):
         for key, value in want.items():
             self.assertEqual(table.get(key), value, key)
 
-    def test_the_application_icon_is_the_lowest_group_and_has_a_32x32_16_colour_image(self):
-        groups = self.pe.ids(RT_GROUP_ICON)
-        self.assertEqual(groups[0], 1)
+    def test_the_shell_shows_the_trefoil_and_every_icon_has_a_32x32_16_colour_image(self):
+        groups = self.pe.resource_ids(RT_GROUP_ICON)
+        self.assertEqual(groups[0], 1, "the shell takes the lowest group for the exe")
         for group in groups:
             with self.subTest(group=group):
-                entries = icon_group(self.pe.get(RT_GROUP_ICON, group))
+                entries = icon_group(self.pe.resource(RT_GROUP_ICON, group))
                 small = [e for e in entries if (e["width"], e["height"], e["bits"]) == (32, 32, 4)]
                 self.assertEqual(len(small), 1, entries)
-                image = self.pe.get(RT_ICON, small[0]["id"])
+                image = self.pe.resource(RT_ICON, small[0]["id"])
                 self.assertEqual(icon_image_header(image), (32, 32, 4))
-        # The lowest group is the trefoil from app.ico, image for image.
-        app = (RESOURCES / "app.ico").read_bytes()
-        first = icon_group(self.pe.get(RT_GROUP_ICON, 1))
-        for entry in first:
-            self.assertIn(self.pe.get(RT_ICON, entry["id"]), app)
+        # What the shell draws for the exe is the trefoil of app.ico, pixel for pixel.
+        entry = next(e for e in icon_group(self.pe.resource(RT_GROUP_ICON, 1))
+                     if (e["width"], e["bits"]) == (32, 4))
+        image = self.pe.resource(RT_ICON, entry["id"])
+        header = struct.pack("<BBBBHHII", 32, 32, 16, 0, 1, 4, len(image), 22)
+        shown = single_icon(header, image)
+        self.assertEqual(shown.tobytes(), ico_image(RESOURCES / "app.ico", 32, 4).tobytes())
 
     def test_manifest(self):
-        self.assertEqual(self.pe.ids(RT_MANIFEST), [1])
-        root = ET.fromstring(self.pe.get(RT_MANIFEST, 1))
+        self.assertEqual(self.pe.resource_ids(RT_MANIFEST), [1])
+        root = ET.fromstring(self.pe.resource(RT_MANIFEST, 1))
+
         def all_named(tag):
             return [e for e in root.iter() if e.tag.rsplit("}", 1)[-1] == tag]
+
         level = all_named("requestedExecutionLevel")
         self.assertEqual([e.get("level") for e in level], ["asInvoker"])
         awareness = all_named("dpiAwareness")[0].text.replace(" ", "").split(",")
@@ -82,6 +118,12 @@ class IdentityTest(unittest.TestCase):
             "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # 8.1
             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # 10 and 11
         })
+        # The side-by-side identity names the same version as the version block.
+        fixed, _, _ = version_info(self.pe.resource(RT_VERSION, 1))
+        numbers = (fixed["file_ms"] >> 16, fixed["file_ms"] & 0xFFFF, fixed["file_ls"] >> 16,
+                   fixed["file_ls"] & 0xFFFF)
+        identity = all_named("assemblyIdentity")[0]
+        self.assertEqual(identity.get("version"), ".".join(map(str, numbers)))
 
 
 if __name__ == "__main__":

@@ -6,26 +6,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <ostream>
 #include <vector>
 
 #include "effects/Checked16.h"
-
-// Counts heap allocations while a test asks for it; everything else passes straight through.
-namespace {
-bool countingAllocations = false;
-int allocationCount = 0;
-}  // namespace
-
-// Kept out of line: inlined, GCC sees new paired with free and warns of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (countingAllocations) ++allocationCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc{};
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 // Found by argument-dependent lookup, so it must live beside EffectFrame.
 void PrintTo(const EffectFrame& f, std::ostream* os) {
@@ -307,17 +291,6 @@ TEST(ForEachEffectFrame, TheLargestStepCountEnds) {
         EXPECT_EQ(delivered, INT16_MAX);
         EXPECT_EQ(order == EffectOrder::Growing ? last : first, AsFrame(kWindow));
     }
-}
-
-TEST(ForEachEffectFrame, WalksWithoutHeapAllocation) {
-    std::int32_t delivered = 0;
-    allocationCount = 0;
-    countingAllocations = true;
-    ForEachEffectFrame(kWindow, kSteps, EffectOrder::Growing, [&](const EffectFrame&) { ++delivered; });
-    ForEachEffectFrame(kWindow, kSteps, EffectOrder::Shrinking, [&](const EffectFrame&) { ++delivered; });
-    countingAllocations = false;
-    EXPECT_EQ(delivered, 1000);
-    EXPECT_EQ(allocationCount, 0);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The launcher window's description: its pixels at 96 DPI, its scaling, and the layout's promises.
+// The launcher window's description: its pixels at 96 DPI, its scaling, its tab order and the
+// layout's promises.
 
 #include "launcher/Form1Description.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "resources/resource.h"
 
@@ -43,15 +45,54 @@ TEST(Form1Description, EveryTwipsValueDividesExactlyIntoPixels) {
     for (std::size_t i = 0; i < kForm1.controlCount; ++i) {
         const TwipsRect& t = kForm1.controls[i].place;
         EXPECT_TRUE(exact(t.left) && exact(t.top) && exact(t.width) && exact(t.height))
-            << kForm1.controls[i].name;
+            << "control " << kForm1.controls[i].id;
     }
 }
 
-TEST(Form1Description, ControlsAreListedInTabOrderStartingWithCommand1) {
-    ASSERT_EQ(kForm1.controlCount, 4u);
-    EXPECT_EQ(kForm1.controls[0].id, IDC_COMMAND1);
-    for (std::size_t i = 0; i < kForm1.controlCount; ++i)
-        EXPECT_EQ(kForm1.controls[i].tabIndex, static_cast<std::int32_t>(i)) << kForm1.controls[i].name;
+std::vector<std::uint16_t> IdsInTabOrder(const FormDescription& form) {
+    const TabOrder order = ControlsInTabOrder(form);
+    std::vector<std::uint16_t> ids;
+    for (std::size_t i = 0; i < order.count; ++i) ids.push_back(order.controls[i]->id);
+    return ids;
+}
+
+FormDescription FormWith(const ControlDescription* controls, std::size_t count) {
+    return FormDescription{L"", 0, 0, 0, 0, 0, controls, count};
+}
+
+ControlDescription ControlAt(std::uint16_t id, std::int32_t tabIndex) {
+    return ControlDescription{id, ControlKind::TextField, tabIndex, {}, L"", 0, nullptr, false};
+}
+
+TEST(Form1Description, TheFocusStartsOnCommand1AndTabVisitsTextFieldThenTheOtherButtons) {
+    const std::vector<std::uint16_t> want{IDC_COMMAND1, IDC_TEXT1, IDC_COMMAND2, IDC_COMMAND3};
+    EXPECT_EQ(IdsInTabOrder(kForm1), want);
+}
+
+TEST(ControlsInTabOrder, OrdersByTabIndexWhateverTheListingOrder) {
+    const struct {
+        std::vector<ControlDescription> listed;
+        std::vector<std::uint16_t> want;
+    } cases[] = {
+        {{ControlAt(1, 2), ControlAt(2, 0), ControlAt(3, 1)}, {2, 3, 1}},
+        {{ControlAt(1, 5), ControlAt(2, -1)}, {2, 1}},
+        {{ControlAt(1, 1), ControlAt(2, 0), ControlAt(3, 1), ControlAt(4, 0)}, {2, 4, 1, 3}},  // ties
+        {{}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IdsInTabOrder(FormWith(c.listed.data(), c.listed.size())), c.want)
+            << c.listed.size() << " controls";
+}
+
+TEST(ControlsInTabOrder, TakesNoMoreControlsThanAFormHolds) {
+    std::vector<ControlDescription> listed;
+    for (std::uint16_t id = 1; id <= kMaxControls + 2; ++id)
+        listed.push_back(ControlAt(id, static_cast<std::int32_t>(kMaxControls + 2 - id)));
+    const TabOrder order = ControlsInTabOrder(FormWith(listed.data(), listed.size()));
+    ASSERT_EQ(order.count, kMaxControls);
+    // Only the listed first kMaxControls take part: the last of them has the lowest tab index.
+    EXPECT_EQ(order.controls[0]->id, kMaxControls);
+    EXPECT_EQ(order.controls[kMaxControls - 1]->id, 1u);
 }
 
 TEST(Form1Description, ButtonRowAndTextFieldShareOneCentreLineAndFitTheClientArea) {
@@ -86,11 +127,21 @@ TEST(FormDescription, ScalingKeepsTouchingEdgesTogetherAndRoundsToNearest) {
     EXPECT_EQ(ScaleForDpi(616, 120), 770);
 }
 
-TEST(FormDescription, BackColourIsTheButtonTextSystemColour) {
-    EXPECT_TRUE(IsSystemColor(kForm1.backColor));
-    EXPECT_EQ(SystemColorIndex(kForm1.backColor), 18);
-    EXPECT_FALSE(IsSystemColor(0x00FFFFFFu));
-    EXPECT_FALSE(IsSystemColor(0x80000100u));
+TEST(ColorValue, SystemColourReferencesAreToldApartFromRgbValues) {
+    const struct { ColorValue value; bool system; int index; } cases[] = {
+        {0x80000012u, true, 18},   // COLOR_BTNTEXT
+        {0x80000000u, true, 0},
+        {0x800000FFu, true, 255},
+        {0x00FFFFFFu, false, 0},   // white
+        {0x00000012u, false, 0},   // a dark red, not system colour 18
+        {0x80000100u, false, 0},   // neither: bits beyond the index are set
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSystemColor(c.value), c.system) << std::hex << c.value;
+        if (c.system) {
+            EXPECT_EQ(SystemColorIndex(c.value), c.index) << std::hex << c.value;
+        }
+    }
 }
 
 }  // namespace

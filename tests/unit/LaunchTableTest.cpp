@@ -1,44 +1,46 @@
-// The launch table: each difficulty button starts the game with its own skill, nothing else does.
+// The launch table: each difficulty button starts the level at its own skill, nothing else does.
 
 #include "launcher/LaunchTable.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "resources/resource.h"
 
 namespace {
 
-std::wstring LineOf(std::uint16_t id) {
-    const LaunchEntry* entry = FindLaunchEntry(id);
-    return entry ? entry->commandLine : L"<none>";
+std::vector<std::wstring> Words(const std::wstring& line) {
+    std::wistringstream in{line};
+    std::vector<std::wstring> words;
+    for (std::wstring word; in >> word;) words.push_back(word);
+    return words;
 }
 
-TEST(LaunchTable, EachButtonStartsTheLevelWithItsSkill) {
-    const struct { std::uint16_t id; const wchar_t* want; } cases[] = {
-        {IDC_COMMAND1, L"C:\\Duke3d\\Duke3d map gromel /s2"},
-        {IDC_COMMAND2, L"C:\\Duke3d\\Duke3d map gromel /s3"},
-        {IDC_COMMAND3, L"C:\\Duke3d\\Duke3d map gromel /s4"},
+TEST(LaunchTable, EachButtonStartsTheGameOnTheLevelAtItsSkill) {
+    // From the easiest to the hardest; the easiest passes skill 2, not 1.
+    const struct { std::uint16_t button; const wchar_t* skill; } cases[] = {
+        {IDC_COMMAND1, L"/s2"},
+        {IDC_COMMAND2, L"/s3"},
+        {IDC_COMMAND3, L"/s4"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LineOf(c.id), c.want) << "control " << c.id;
+    for (const auto& c : cases) {
+        const LaunchEntry* entry = FindLaunchEntry(c.button);
+        ASSERT_NE(entry, nullptr) << "control " << c.button;
+        const std::wstring line = entry->commandLine;
+        const std::vector<std::wstring> want{L"C:\\Duke3d\\Duke3d", L"map", L"gromel", c.skill};
+        EXPECT_EQ(Words(line), want) << "control " << c.button;
+        // One blank between the words and nothing around them: the line goes to the game whole.
+        EXPECT_EQ(line, want[0] + L' ' + want[1] + L' ' + want[2] + L' ' + want[3]);
+    }
 }
 
 TEST(LaunchTable, OtherControlsAndDialogCommandsStartNothing) {
     // IDOK and IDCANCEL arrive from Enter and Esc through the dialog keys.
     const std::uint16_t others[] = {0, 1, 2, IDC_TEXT1, IDC_COMMAND1 - 1, IDC_COMMAND3 + 2, 0xFFFF};
     for (std::uint16_t id : others) EXPECT_EQ(FindLaunchEntry(id), nullptr) << "control " << id;
-}
-
-TEST(LaunchTable, LinesAreOneProgramWithoutExtensionAndThreeArguments) {
-    // The system appends .exe only to a first word that has no extension; quoting would stop that.
-    for (const LaunchEntry& entry : kLaunchTable) {
-        const std::wstring line = entry.commandLine;
-        const std::wstring program = line.substr(0, line.find(L' '));
-        EXPECT_EQ(program.find(L'.'), std::wstring::npos) << program;
-        EXPECT_EQ(line.find(L'"'), std::wstring::npos) << line;
-        EXPECT_EQ(line.find(L"  "), std::wstring::npos) << line;
-    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Decoding the window's JPEG and resampling pictures for the DPI.
 
-#include "launcher/Picture.h"
+#include "runtime/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 
 std::string ResourcePath(const char* name) {
 #ifdef _WIN32
-    const std::string root = "Z:" GROMEL_SOURCE_DIR;  // the host's files, as Wine shows them
+    const std::string root = "Z:" GROMEL_RESOURCES_DIR;  // the host's files, as Wine shows them
 #else
-    const std::string root = GROMEL_SOURCE_DIR;
+    const std::string root = GROMEL_RESOURCES_DIR;
 #endif
-    return root + "/resources/" + name;
+    return root + "/" + name;
 }
 
 RgbImage Image(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& pixels) {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "effects/ExplodeFrames.h"
-#include "launcher/RunTimeError.h"
+#include "runtime/RunTimeError.h"
 
 int main(int argc, char** argv) {
     if (argc != 7 || (std::strcmp(argv[1], "explode") != 0 && std::strcmp(argv[1], "implode") != 0)) {

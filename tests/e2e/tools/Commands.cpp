@@ -14,7 +14,7 @@
 #include "Messages.h"
 #include "SyntheticInput.h"
 #include "TopLevelWindow.h"
-#include "launcher/Win32Handles.h"
+#include "runtime/Win32Handles.h"
 
 namespace {
 

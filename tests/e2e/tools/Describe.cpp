@@ -12,7 +12,7 @@
 #include "Messages.h"
 #include "RemoteTooltip.h"
 #include "TopLevelWindow.h"
-#include "launcher/Win32Handles.h"
+#include "runtime/Win32Handles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Messages.h"
 #include "RemoteMemory.h"
 #include "TopLevelWindow.h"
-#include "launcher/Win32Handles.h"
+#include "runtime/Win32Handles.h"
 
 std::string DpiChangedCommand(const Options& options, const Deadline& deadline) {
     const auto dpi = static_cast<WORD>(ParseInteger(options.args[0], 48, 480, "DPI"));

@@ -10,7 +10,7 @@
 #include "DriverError.h"
 #include "Messages.h"
 #include "RemoteMemory.h"
-#include "launcher/Win32Handles.h"
+#include "runtime/Win32Handles.h"
 
 namespace {
 

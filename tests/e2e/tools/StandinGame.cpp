@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Json.h"
-#include "launcher/Win32Handles.h"
+#include "runtime/Win32Handles.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // DPI queries with fallbacks: the per-monitor calls exist only from Windows 10 on.
 
-#include "launcher/Dpi.h"
+#include "runtime/Dpi.h"
 
 namespace {
 

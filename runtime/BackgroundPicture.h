@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "launcher/Win32Handles.h"
+#include "runtime/Win32Handles.h"
 
 struct BackgroundPicture {
     UniqueBitmap bitmap;

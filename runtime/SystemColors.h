@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "launcher/FormDescription.h"
+#include "runtime/FormDescription.h"
 
 // Read at the moment of drawing, so a change of the user's colours is followed.
 inline COLORREF ResolveColor(ColorValue color) noexcept {

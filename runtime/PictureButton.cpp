@@ -1,9 +1,9 @@
 // Painting of the picture buttons, in the classic three-dimensional button face.
 
-#include "launcher/PictureButton.h"
+#include "runtime/PictureButton.h"
 
-#include "launcher/FormDescription.h"
-#include "launcher/Win32Handles.h"
+#include "runtime/FormDescription.h"
+#include "runtime/Win32Handles.h"
 
 void DrawPictureButton(const DRAWITEMSTRUCT& item, const PictureButtonLook& look) noexcept {
     const HDC hdc = item.hDC;

@@ -1,24 +1,20 @@
 // The window layer: builds the form from its description, decodes messages into the form's events.
 
-#include "launcher/FormRuntime.h"
+#include "runtime/Form.h"
 
 #include <commctrl.h>
 
 #include <utility>
 
-#include "launcher/Dpi.h"
-#include "launcher/ErrorReport.h"
-#include "launcher/Form1.h"
-#include "launcher/PictureButton.h"
-#include "launcher/SystemColors.h"
-#include "resources/resource.h"
+#include "runtime/Dpi.h"
+#include "runtime/ErrorReport.h"
+#include "runtime/FormWindowStyle.h"
+#include "runtime/PictureButton.h"
+#include "runtime/SystemColors.h"
 
 namespace {
 
 constexpr wchar_t kFormClass[] = L"GromelLauncherForm";
-// Fixed size: no sizing border and no maximise box.
-constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-constexpr DWORD kFormExStyle = 0;
 constexpr int kPictureSizeAt96 = 32;
 constexpr wchar_t kWindowFailed[] = L"The launcher's window could not be created.";
 
@@ -67,12 +63,13 @@ void RegisterFormClass(HINSTANCE hinst, const FormDescription& description) {
 }
 
 void CreateControls(FormState& form) {
-    const FormDescription& d = *form.description;
+    if (form.description->controlCount > kMaxControls) throw RunTimeError{kWindowFailed};
     const HWND parent = form.window.get();
-    for (std::size_t i = 0; i < d.controlCount && i < kMaxControls; ++i) {
-        const ControlDescription& c = d.controls[i];
+    // Created in tab order: the dialog keys walk the controls in the order they were made.
+    const TabOrder order = ControlsInTabOrder(*form.description);
+    for (std::size_t i = 0; i < order.count; ++i) {
+        const ControlDescription& c = *order.controls[i];
         const bool button = c.kind == ControlKind::PictureButton;
-        // Created in tab order: the dialog keys walk the controls in the order they were made.
         const HWND hwnd = CreateWindowExW(
             button ? 0 : WS_EX_CLIENTEDGE, button ? L"BUTTON" : L"EDIT", c.text,
             WS_CHILD | WS_VISIBLE | WS_TABSTOP |
@@ -88,6 +85,8 @@ void CreateControls(FormState& form) {
 }
 
 void CreateToolTips(FormState& form) {
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
     const HWND parent = form.window.get();
     HWND hwndTip = nullptr;
     for (std::size_t i = 0; i < form.controlCount; ++i) {
@@ -198,14 +197,20 @@ void RepaintPictureButtons(FormState& form) noexcept {
     }
 }
 
+void RaiseClick(FormState& form, UINT id) {
+    const FormEvents& events = *form.events;
+    for (std::size_t i = 0; i < events.clickCount; ++i) {
+        if (events.clicks[i].controlId == id) {
+            events.clicks[i].handler(form);
+            return;
+        }
+    }
+}
+
 void OnCommand(FormState& form, UINT id, UINT code) {
     switch (code) {
     case BN_CLICKED:
-        switch (id) {
-        case IDC_COMMAND1: Command1_Click(form); break;
-        case IDC_COMMAND2: Command2_Click(form); break;
-        case IDC_COMMAND3: Command3_Click(form); break;
-        }
+        RaiseClick(form, id);
         break;
     case BN_SETFOCUS:
     case BN_KILLFOCUS:
@@ -218,9 +223,9 @@ void OnCommand(FormState& form, UINT id, UINT code) {
 }
 
 // A close request of any kind; it is never refused once the handler lets it go.
-void OnCloseRequest(FormState& form, UnloadReason reason) {
+void OnCloseRequest(FormState& form, UnloadMode mode) {
     bool cancel = false;
-    Form_QueryUnload(form, cancel, reason);
+    if (form.events->queryUnload) form.events->queryUnload(form, cancel, mode);
     if (!cancel) DestroyWindow(form.window.get());
 }
 
@@ -249,12 +254,12 @@ LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (RaisesEvents(form)) OnCommand(form, LOWORD(wp), HIWORD(wp));
         return 0;
     case WM_CLOSE:
-        if (RaisesEvents(form)) OnCloseRequest(form, UnloadReason::FormControlMenu);
+        if (RaisesEvents(form)) OnCloseRequest(form, UnloadMode::FormControlMenu);
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
-        if (wp && RaisesEvents(form)) OnCloseRequest(form, UnloadReason::AppWindows);
+        if (wp && RaisesEvents(form)) OnCloseRequest(form, UnloadMode::AppWindows);
         return 0;
     case DM_GETDEFID:
         return MAKELRESULT(DefaultButtonId(form), DC_HASDEFID);
@@ -317,8 +322,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 
 }  // namespace
 
-void CreateForm(HINSTANCE hinst, const FormDescription& description, FormState& form) {
-    form.description = &description;
+void CreateForm(HINSTANCE hinst, FormState& form) {
+    const FormDescription& description = *form.description;
     form.hinst = hinst;
     RegisterFormClass(hinst, description);
     if (!CreateWindowExW(kFormExStyle, kFormClass, description.caption, kFormStyle, CW_USEDEFAULT,
@@ -329,6 +334,15 @@ void CreateForm(HINSTANCE hinst, const FormDescription& description, FormState& 
     CreateToolTips(form);
     LayOut(form, DpiOfWindow(form.window.get()));
     CentreOnWorkArea(form);
+}
+
+void RaiseLoad(FormState& form) {
+    if (form.events->load) form.events->load(form);
+}
+
+void ShowForm(FormState& form, int show) {
+    ShowWindow(form.window.get(), show);
+    UpdateWindow(form.window.get());
 }
 
 int RunMessageLoop(FormState& form) {

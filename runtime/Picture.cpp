@@ -1,13 +1,13 @@
 // JPEG decoding with Debian's stb_image, and bilinear resampling.
 
-#include "launcher/Picture.h"
+#include "runtime/Picture.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
 
-#include "launcher/StbImage.h"
+#include "runtime/StbImage.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Twips and pixel conversions for form descriptions.
 
-#include "launcher/FormDescription.h"
+#include "runtime/FormDescription.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,4 +28,15 @@ PixelRect ToPixels(const TwipsRect& twips, std::int32_t dpi) noexcept {
 
 std::int32_t ScaleForDpi(std::int32_t pixels, std::int32_t dpi) noexcept {
     return MulDivRounded(pixels, dpi, kDefaultDpi);
+}
+
+TabOrder ControlsInTabOrder(const FormDescription& form) noexcept {
+    TabOrder order;
+    order.count = std::min(form.controlCount, kMaxControls);
+    for (std::size_t i = 0; i < order.count; ++i) order.controls[i] = &form.controls[i];
+    std::stable_sort(order.controls.begin(), order.controls.begin() + static_cast<std::ptrdiff_t>(order.count),
+                     [](const ControlDescription* a, const ControlDescription* b) {
+                         return a->tabIndex < b->tabIndex;
+                     });
+    return order;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // How a form is described: settings and controls in twips, and their conversion to pixels.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,10 +25,9 @@ struct PixelRect {
 enum class ControlKind { PictureButton, TextField };
 
 struct ControlDescription {
-    const wchar_t* name;
     std::uint16_t id;
     ControlKind kind;
-    std::int32_t tabIndex;
+    std::int32_t tabIndex;  // the order of creation, and so of the Tab key
     TwipsRect place;
     const wchar_t* text;
     std::uint16_t pictureId;  // 0: none
@@ -42,9 +42,19 @@ struct FormDescription {
     ColorValue backColor;
     std::uint16_t pictureId;
     std::uint16_t iconId;
-    const ControlDescription* controls;  // in tab order
-    std::size_t controlCount;
+    const ControlDescription* controls;
+    std::size_t controlCount;  // at most kMaxControls
 };
+
+inline constexpr std::size_t kMaxControls = 8;
+
+// The controls by tab index; those with equal indexes keep the order they are listed in.
+// Takes the first kMaxControls controls at most.
+struct TabOrder {
+    std::array<const ControlDescription*, kMaxControls> controls{};
+    std::size_t count = 0;
+};
+TabOrder ControlsInTabOrder(const FormDescription& form) noexcept;
 
 // Twips to pixels at a given DPI, rounded to the nearest pixel (exact at 96 DPI for our layout).
 std::int32_t TwipsToPixels(std::int32_t twips, std::int32_t dpi) noexcept;

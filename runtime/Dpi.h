@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "launcher/Win32Handles.h"
+#include "runtime/Win32Handles.h"
 
 // The window's own DPI where the system tracks it per monitor, the system DPI otherwise.
 int DpiOfWindow(HWND hwnd) noexcept;

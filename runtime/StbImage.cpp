@@ -1,4 +1,4 @@
 // The one translation unit that compiles stb_image's decoder.
 
 #define STB_IMAGE_IMPLEMENTATION
-#include "launcher/StbImage.h"
+#include "runtime/StbImage.h"

@@ -1,10 +1,8 @@
 // Turns a run-time error into the one message box the user sees before the program ends.
 
-#include "launcher/ErrorReport.h"
+#include "runtime/ErrorReport.h"
 
 #include <windows.h>
-
-#include "launcher/Form1Description.h"
 
 namespace {
 
@@ -52,10 +50,10 @@ RunTimeError Win32Error(const wchar_t* what, const wchar_t* subject) noexcept {
     return RunTimeError{what, subject, code};
 }
 
-void ShowRunTimeError(const RunTimeError& error) noexcept {
+void ShowRunTimeError(const RunTimeError& error, const wchar_t* caption) noexcept {
     MessageText text;
     text.Append(error.What());
     if (error.Subject()) text.AppendParagraph(error.Subject());
     if (error.SystemError()) text.AppendSystemReason(error.SystemError(), error.Subject());
-    MessageBoxW(nullptr, text.get(), kForm1.caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    MessageBoxW(nullptr, text.get(), caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

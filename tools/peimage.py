@@ -1,25 +1,52 @@
-"""A small reader of a PE file's resources: enough to check an exe's icons, version block and manifest."""
+"""A small reader of 32-bit PE files: headers, imported DLLs and resources, for checking our exe."""
 
 import struct
 
-RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
+RESOURCE_TYPES = {RT_ICON: "icons", RT_RCDATA: "picture (RCDATA)", RT_GROUP_ICON: "icon groups",
+                  RT_VERSION: "version", RT_MANIFEST: "manifest"}
+
+IMAGE_FILE_MACHINE_I386 = 0x14C
+IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE = 0x0040
+IMAGE_DLLCHARACTERISTICS_NX_COMPAT = 0x0100
+_IMPORT, _RESOURCE, _RELOCATION = 1, 2, 5
 
 
-class PeResources:
+class PeImage:
     def __init__(self, data):
         self.data = data
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         if data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("not a PE file")
-        machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
-        self.machine = machine
+        (self.machine, sections, self.timestamp, _, _, optional_size,
+         _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
         optional = pe + 24
-        magic = struct.unpack_from("<H", data, optional)[0]
-        directories = optional + (96 if magic == 0x10B else 112)
-        self.rsrc_rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
+        if struct.unpack_from("<H", data, optional)[0] != 0x10B:
+            raise ValueError("not a 32-bit image")
+        self.image_base = struct.unpack_from("<I", data, optional + 28)[0]
+        self.image_size = struct.unpack_from("<I", data, optional + 56)[0]
+        self.subsystem, self.dll_characteristics = struct.unpack_from("<HH", data, optional + 68)
+        directories = optional + 96
+        self._directories = [struct.unpack_from("<II", data, directories + 8 * i) for i in range(16)]
         table = optional + optional_size
         self.sections = [struct.unpack_from("<8sIIII", data, table + 40 * i) for i in range(sections)]
-        self.tree = self._directory(self._offset(self.rsrc_rva), self._offset(self.rsrc_rva))
+        rsrc = self._directories[_RESOURCE][0]
+        self.resources = self._resource_directory(self._offset(rsrc), self._offset(rsrc)) if rsrc else {}
+
+    @classmethod
+    def read(cls, path):
+        with open(path, "rb") as f:
+            return cls(f.read())
+
+    @property
+    def image_range(self):
+        """The addresses the image occupies when loaded at its preferred base."""
+        return self.image_base, self.image_base + self.image_size
+
+    @property
+    def has_relocations(self):
+        return self._directories[_RELOCATION][1] > 0
 
     def _offset(self, rva):
         for _, virtual_size, virtual_address, raw_size, raw_pointer in self.sections:
@@ -27,38 +54,57 @@ class PeResources:
                 return rva - virtual_address + raw_pointer
         raise ValueError(f"RVA {rva:#x} lies in no section")
 
-    def _directory(self, base, at):
+    def _string(self, rva):
+        start = self._offset(rva)
+        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
+
+    def imported_dlls(self):
+        """The names of the DLLs that the loader maps for the image, as its import table spells them."""
+        names, at = [], self._offset(self._directories[_IMPORT][0])
+        while True:
+            descriptor = struct.unpack_from("<IIIII", self.data, at)
+            if not any(descriptor):
+                return names
+            names.append(self._string(descriptor[3]))
+            at += 20
+
+    def _resource_directory(self, base, at):
         named, ids = struct.unpack_from("<HH", self.data, at + 12)
         entries = {}
         for i in range(named + ids):
             name, target = struct.unpack_from("<II", self.data, at + 16 + 8 * i)
             key = name if not name & 0x80000000 else f"name@{name & 0x7FFFFFFF:#x}"
             if target & 0x80000000:
-                entries[key] = self._directory(base, base + (target & 0x7FFFFFFF))
+                entries[key] = self._resource_directory(base, base + (target & 0x7FFFFFFF))
             else:
                 rva, size, _, _ = struct.unpack_from("<IIII", self.data, base + target)
                 entries[key] = self.data[self._offset(rva):self._offset(rva) + size]
         return entries
 
-    def ids(self, kind):
-        return sorted(self.tree.get(kind, {}))
+    def resource_ids(self, kind):
+        return sorted(self.resources.get(kind, {}))
 
-    def get(self, kind, resource_id):
+    def resource(self, kind, resource_id):
         """The resource's bytes, in whichever language it is stored."""
-        languages = self.tree[kind][resource_id]
-        return next(iter(languages.values()))
+        return next(iter(self.resources[kind][resource_id].values()))
 
-    def languages(self, kind, resource_id):
-        return sorted(self.tree[kind][resource_id])
+    def resource_languages(self, kind, resource_id):
+        return sorted(self.resources[kind][resource_id])
+
+    def resource_sizes(self):
+        """{resource type: total bytes of its data}."""
+        return {kind: sum(len(data) for languages in ids.values() for data in languages.values())
+                for kind, ids in self.resources.items()}
 
 
 def icon_group(data):
     """The entries of an icon group: width, height, colours, bit count, icon id."""
     _, kind, count = struct.unpack_from("<HHH", data, 0)
-    assert kind == 1
+    if kind != 1:
+        raise ValueError("not an icon group")
     entries = []
     for i in range(count):
-        w, h, colors, _, planes, bits, size, icon_id = struct.unpack_from("<BBBBHHIH", data, 6 + 14 * i)
+        w, h, colors, _, _, bits, size, icon_id = struct.unpack_from("<BBBBHHIH", data, 6 + 14 * i)
         entries.append({"width": w or 256, "height": h or 256, "colors": colors, "bits": bits,
                         "size": size, "id": icon_id})
     return entries
@@ -73,7 +119,7 @@ def icon_image_header(data):
     return width, height // 2, bits  # an icon's DIB holds the colour image and the mask
 
 
-def _block(data, at):
+def _version_block(data, at):
     """One VS_VERSIONINFO-style block: (key, value, children, end)."""
     length, value_length, kind = struct.unpack_from("<HHH", data, at)
     end = at + length
@@ -91,16 +137,17 @@ def _block(data, at):
     cursor = (cursor + 3) & ~3
     children = []
     while cursor < end:
-        child = _block(data, cursor)
+        child = _version_block(data, cursor)
         children.append(child)
         cursor = (child[3] + 3) & ~3
     return key, value, children, end
 
 
 def version_info(data):
-    """The fixed part as a dict, and the strings per block name, and the translations."""
-    key, value, children, _ = _block(data, 0)
-    assert key == "VS_VERSION_INFO"
+    """The fixed part as a dict, the strings per block name, and the translations."""
+    key, value, children, _ = _version_block(data, 0)
+    if key != "VS_VERSION_INFO":
+        raise ValueError("not a version block")
     fields = struct.unpack_from("<13I", value, 0)
     fixed = dict(zip(["signature", "struct_version", "file_ms", "file_ls", "product_ms", "product_ls",
                       "flags_mask", "flags", "os", "type", "subtype", "date_ms", "date_ls"], fields))

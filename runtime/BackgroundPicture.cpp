@@ -1,10 +1,10 @@
 // The background picture: decoded once from its JPEG resource, scaled with the DPI, kept as a DIB.
 
-#include "launcher/BackgroundPicture.h"
+#include "runtime/BackgroundPicture.h"
 
-#include "launcher/ErrorReport.h"
-#include "launcher/FormDescription.h"
-#include "launcher/Picture.h"
+#include "runtime/ErrorReport.h"
+#include "runtime/FormDescription.h"
+#include "runtime/Picture.h"
 
 namespace {
 
