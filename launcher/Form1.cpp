@@ -49,9 +49,7 @@ void LaunchGame(FormState& form, const wchar_t* commandLine) {
     EndProgram(form);
 }
 
-void Form_Load(FormState& form) {
-    ExplodeEffect(EffectWindowOf(form), kEffectSteps);
-}
+void Form_Load(FormState& form) { ExplodeEffect(EffectWindowOf(form), kEffectSteps); }
 
 void Command1_Click(FormState& form) { LaunchGame(form, CommandLineOf(IDC_COMMAND1)); }
 void Command2_Click(FormState& form) { LaunchGame(form, CommandLineOf(IDC_COMMAND2)); }
@@ -70,4 +68,5 @@ constexpr ClickEvent kForm1Clicks[] = {
 
 }  // namespace
 
-const FormEvents kForm1Events = {Form_Load, Form_QueryUnload, kForm1Clicks, std::size(kForm1Clicks)};
+const FormEvents kForm1Events = {Form_Load, Form_QueryUnload, kForm1Clicks,
+                                 std::size(kForm1Clicks)};

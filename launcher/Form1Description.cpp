@@ -13,14 +13,12 @@ constexpr ColorValue kButtonTextColor = kSystemColorFlag | 18u;
 
 // Listed by tab index: Command1 takes the focus when the window opens.
 constexpr ControlDescription kForm1Controls[] = {
-    {IDC_COMMAND1, ControlKind::PictureButton, 0, {1920, 5040, 1215, 1095},
-     L"READY FOR ACTION", IDI_COMMAND1, nullptr, false},
-    {IDC_TEXT1, ControlKind::TextField, 1, {1680, 6240, 4935, 285},
-     L"   SELECT YOUR DIFFICULTY SETTING AND START ROCKIN !", 0, L"ROCKIN!", false},
-    {IDC_COMMAND2, ControlKind::PictureButton, 2, {3600, 5040, 1215, 1095},
-     L"LET'S KICK SOME ASS", IDI_COMMAND2, nullptr, false},
-    {IDC_COMMAND3, ControlKind::PictureButton, 3, {5160, 5040, 1215, 1095},
-     L"IMPOSSIBLE!", IDI_COMMAND3, nullptr, true},
+    PictureButton(IDC_COMMAND1, 0, {1920, 5040, 1215, 1095}, L"READY FOR ACTION", IDI_COMMAND1),
+    TextField(IDC_TEXT1, 1, {1680, 6240, 4935, 285},
+              L"   SELECT YOUR DIFFICULTY SETTING AND START ROCKIN !", L"ROCKIN!"),
+    PictureButton(IDC_COMMAND2, 2, {3600, 5040, 1215, 1095}, L"LET'S KICK SOME ASS", IDI_COMMAND2),
+    // The default button: Enter presses it wherever the focus is not on another button.
+    PictureButton(IDC_COMMAND3, 3, {5160, 5040, 1215, 1095}, L"IMPOSSIBLE!", IDI_COMMAND3, true),
 };
 
 static_assert(std::size(kForm1Controls) <= kMaxControls);
@@ -28,12 +26,12 @@ static_assert(std::size(kForm1Controls) <= kMaxControls);
 }  // namespace
 
 const FormDescription kForm1 = {
-    L"GROMEL: BY PELLITOR",
-    8985,
-    6675,
-    kButtonTextColor,
-    IDR_BACKGROUND,
-    IDI_APP,
-    kForm1Controls,
-    std::size(kForm1Controls),
+    L"GROMEL: BY PELLITOR",     // caption
+    8985,                       // client width
+    6675,                       // client height
+    kButtonTextColor,           // background colour
+    IDR_BACKGROUND,             // picture, drawn at the top left
+    IDI_APP,                    // icon
+    kForm1Controls,             // the controls, listed by tab index
+    std::size(kForm1Controls),  // how many there are
 };

@@ -19,8 +19,7 @@ int RunLauncher(HINSTANCE hinst, int show) {
 // The window is gone by now; its quit request would close the message box at once.
 void ForgetQuitRequest() noexcept {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ RgbImage DecodeResource(HINSTANCE hinst, WORD resourceId) {
 BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dpi) {
     RgbImage image = DecodeResource(hinst, resourceId);
     if (dpi != kDefaultDpi)
-        image = ResizeBilinear(image, ScaleForDpi(image.width, dpi), ScaleForDpi(image.height, dpi));
+        image =
+            ResizeBilinear(image, ScaleForDpi(image.width, dpi), ScaleForDpi(image.height, dpi));
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -43,7 +44,8 @@ BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dp
     // A DIB's pixels are blue, green, red and an unused byte.
     auto* out = static_cast<BYTE*>(bits);
     const std::uint8_t* in = image.pixels.get();
-    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    const std::size_t count =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     for (std::size_t i = 0; i < count; ++i, in += 3, out += 4) {
         out[0] = in[2];
         out[1] = in[1];
@@ -54,7 +56,8 @@ BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dp
     return picture;
 }
 
-void DrawBackground(HDC hdc, const BackgroundPicture& picture, const RECT& client, HBRUSH back) noexcept {
+void DrawBackground(HDC hdc, const BackgroundPicture& picture, const RECT& client,
+                    HBRUSH back) noexcept {
     // Each pixel is painted once: the picture, then only the band it leaves uncovered.
     MemoryDC source{hdc};
     {

@@ -14,4 +14,5 @@ struct BackgroundPicture {
 BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dpi);
 
 // The picture at (0, 0), the background colour wherever it does not reach.
-void DrawBackground(HDC hdc, const BackgroundPicture& picture, const RECT& client, HBRUSH back) noexcept;
+void DrawBackground(HDC hdc, const BackgroundPicture& picture, const RECT& client,
+                    HBRUSH back) noexcept;

@@ -24,10 +24,11 @@ public:
             reinterpret_cast<DWORD_PTR>(insert), reinterpret_cast<DWORD_PTR>(insert),
             reinterpret_cast<DWORD_PTR>(insert), reinterpret_cast<DWORD_PTR>(insert)};
         wchar_t reason[512];
-        DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr,
-                                 code, 0, reason, ARRAYSIZE(reason),
+        DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                                 nullptr, code, 0, reason, ARRAYSIZE(reason),
                                  reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(inserts)));
-        while (n && (reason[n - 1] == L'\n' || reason[n - 1] == L'\r' || reason[n - 1] == L' ')) --n;
+        while (n && (reason[n - 1] == L'\n' || reason[n - 1] == L'\r' || reason[n - 1] == L' '))
+            --n;
         if (n == 0) {
             wsprintfW(reason, L"The system reported error %lu.", code);
         } else {

@@ -53,10 +53,10 @@ void RegisterFormClass(HINSTANCE hinst, const FormDescription& description) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kFormClass;
     // Shared icons: the system frees them with the module.
-    wc.hIcon = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId), IMAGE_ICON,
-                                             0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
+    wc.hIcon = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId),
+                                             IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId),
+                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     // No background brush: WM_PAINT covers every pixel, so nothing is erased first.
     if (!RegisterClassExW(&wc)) throw Win32Error(kWindowFailed);
@@ -124,9 +124,9 @@ void LayOut(FormState& form, int dpi) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
         if (c.description->pictureId) {
-            c.picture.reset(static_cast<HICON>(LoadImageW(form.hinst,
-                                                          MAKEINTRESOURCEW(c.description->pictureId),
-                                                          IMAGE_ICON, pictureSize, pictureSize, 0)));
+            c.picture.reset(static_cast<HICON>(
+                LoadImageW(form.hinst, MAKEINTRESOURCEW(c.description->pictureId), IMAGE_ICON,
+                           pictureSize, pictureSize, 0)));
         }
         InvalidateRect(c.hwnd, nullptr, TRUE);
     }
@@ -154,7 +154,8 @@ void PlaceWindow(FormState& form, int x, int y) noexcept {
     if (missingX || missingY) {
         size.cx += missingX;
         size.cy += missingY;
-        SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
 }
 
@@ -209,9 +210,7 @@ void RaiseClick(FormState& form, UINT id) {
 
 void OnCommand(FormState& form, UINT id, UINT code) {
     switch (code) {
-    case BN_CLICKED:
-        RaiseClick(form, id);
-        break;
+    case BN_CLICKED: RaiseClick(form, id); break;
     case BN_SETFOCUS:
     case BN_KILLFOCUS:
     case EN_SETFOCUS:
@@ -256,27 +255,18 @@ LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         if (RaisesEvents(form)) OnCloseRequest(form, UnloadMode::FormControlMenu);
         return 0;
-    case WM_QUERYENDSESSION:
-        return TRUE;
+    case WM_QUERYENDSESSION: return TRUE;
     case WM_ENDSESSION:
         if (wp && RaisesEvents(form)) OnCloseRequest(form, UnloadMode::AppWindows);
         return 0;
-    case DM_GETDEFID:
-        return MAKELRESULT(DefaultButtonId(form), DC_HASDEFID);
-    case WM_ACTIVATE:
-        OnActivate(form, LOWORD(wp));
-        return 0;
+    case DM_GETDEFID: return MAKELRESULT(DefaultButtonId(form), DC_HASDEFID);
+    case WM_ACTIVATE: OnActivate(form, LOWORD(wp)); return 0;
     case WM_SETFOCUS:
         if (form.lastFocus) SetFocus(form.lastFocus);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        Paint(form);
-        return 0;
-    case WM_DRAWITEM:
-        DrawItem(form, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
-        return TRUE;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: Paint(form); return 0;
+    case WM_DRAWITEM: DrawItem(form, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp)); return TRUE;
     case WM_CTLCOLORSTATIC:
         // A read-only text field keeps the colours of an editable one.
         SetTextColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOWTEXT));
@@ -327,7 +317,8 @@ void CreateForm(HINSTANCE hinst, FormState& form) {
     form.hinst = hinst;
     RegisterFormClass(hinst, description);
     if (!CreateWindowExW(kFormExStyle, kFormClass, description.caption, kFormStyle, CW_USEDEFAULT,
-                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, hinst, &form)) {
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, hinst,
+                         &form)) {
         throw Win32Error(kWindowFailed);
     }
     CreateControls(form);

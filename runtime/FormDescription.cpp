@@ -34,7 +34,8 @@ TabOrder ControlsInTabOrder(const FormDescription& form) noexcept {
     TabOrder order;
     order.count = std::min(form.controlCount, kMaxControls);
     for (std::size_t i = 0; i < order.count; ++i) order.controls[i] = &form.controls[i];
-    std::stable_sort(order.controls.begin(), order.controls.begin() + static_cast<std::ptrdiff_t>(order.count),
+    std::stable_sort(order.controls.begin(),
+                     order.controls.begin() + static_cast<std::ptrdiff_t>(order.count),
                      [](const ControlDescription* a, const ControlDescription* b) {
                          return a->tabIndex < b->tabIndex;
                      });

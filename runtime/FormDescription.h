@@ -35,6 +35,18 @@ struct ControlDescription {
     bool isDefault;           // answers to Enter when no other button has the focus
 };
 
+constexpr ControlDescription PictureButton(std::uint16_t id, std::int32_t tabIndex, TwipsRect place,
+                                           const wchar_t* caption, std::uint16_t pictureId,
+                                           bool isDefault = false) noexcept {
+    return ControlDescription{
+        id, ControlKind::PictureButton, tabIndex, place, caption, pictureId, nullptr, isDefault};
+}
+
+constexpr ControlDescription TextField(std::uint16_t id, std::int32_t tabIndex, TwipsRect place,
+                                       const wchar_t* text, const wchar_t* toolTip) noexcept {
+    return ControlDescription{id, ControlKind::TextField, tabIndex, place, text, 0, toolTip, false};
+}
+
 struct FormDescription {
     const wchar_t* caption;
     std::int32_t clientWidth;   // twips

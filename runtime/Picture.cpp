@@ -22,8 +22,8 @@ constexpr int kChannels = 3;
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image) {
     if (size > static_cast<std::size_t>(INT_MAX)) return false;
     int width = 0, height = 0, channels = 0;
-    const std::unique_ptr<stbi_uc, StbFree> pixels{stbi_load_from_memory(
-        data, static_cast<int>(size), &width, &height, &channels, kChannels)};
+    const std::unique_ptr<stbi_uc, StbFree> pixels{
+        stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, kChannels)};
     if (!pixels) return false;
     image.width = width;
     image.height = height;
@@ -40,8 +40,11 @@ RgbImage ResizeBilinear(const RgbImage& source, std::int32_t width, std::int32_t
     if (source.width <= 0 || source.height <= 0) return out;
 
     const auto at = [&](std::int32_t x, std::int32_t y, int channel) {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width) +
-                               static_cast<std::size_t>(x)) * kChannels + static_cast<std::size_t>(channel);
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width) +
+             static_cast<std::size_t>(x)) *
+                kChannels +
+            static_cast<std::size_t>(channel);
         return static_cast<double>(source.pixels[i]);
     };
     // Where the centre of an output pixel falls in the source, clamped to the outer pixel centres.

@@ -8,7 +8,7 @@ struct PictureButtonLook {
     int pictureSize;  // pixels, at the window's DPI
     HFONT font;
     int dpi;
-    bool isDefault;   // drawn with the default button's dark frame
+    bool isDefault;  // drawn with the default button's dark frame
 };
 
 // Draws the whole face for WM_DRAWITEM; the DC belongs to the system.

@@ -7,5 +7,6 @@
 
 // Read at the moment of drawing, so a change of the user's colours is followed.
 inline COLORREF ResolveColor(ColorValue color) noexcept {
-    return IsSystemColor(color) ? GetSysColor(SystemColorIndex(color)) : static_cast<COLORREF>(color);
+    return IsSystemColor(color) ? GetSysColor(SystemColorIndex(color))
+                                : static_cast<COLORREF>(color);
 }

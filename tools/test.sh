@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Sets the machine up if needed, builds both presets and runs every test: unit tests natively and
-# under Wine, the artwork checks, and the end-to-end tests of the real gromel.exe.
+# Sets the machine up if needed, builds and runs every test: on the host the unit tests (also
+# under AddressSanitizer and UndefinedBehaviorSanitizer), the artwork, the format and the layers;
+# on the cross build the unit tests under Wine and the end-to-end tests of the real gromel.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/setup.sh
 
-cmake --preset native
-cmake --build --preset native
-ctest --preset native
-
-cmake --preset mingw-i686
-cmake --build --preset mingw-i686
-ctest --preset mingw-i686
+for preset in native native-sanitize mingw-i686; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done

@@ -40,9 +40,9 @@ int WINAPI wWinMain(HINSTANCE hinst, HINSTANCE, PWSTR, int show) {
                TwipsToPixels(kForm1.clientHeight, kDefaultDpi)};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
     // Destroyed by WM_CLOSE; the message loop ends with it.
-    const HWND hwnd = CreateWindowExW(kFormExStyle, kClassName, kCaption, kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                      nullptr, hinst, nullptr);
+    const HWND hwnd = CreateWindowExW(kFormExStyle, kClassName, kCaption, kFormStyle, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, outer.right - outer.left,
+                                      outer.bottom - outer.top, nullptr, nullptr, hinst, nullptr);
     if (!hwnd) return 1;
     ShowWindow(hwnd, show);
     UpdateWindow(hwnd);

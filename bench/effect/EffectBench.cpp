@@ -67,14 +67,14 @@ UniqueWindow CreateEffectWindow(HINSTANCE hinst) {
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = kClassName;
     if (!RegisterClassExW(&wc)) return nullptr;
-    UniqueWindow window{CreateWindowExW(kFormExStyle, kClassName, kCaption, kFormStyle, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                                        nullptr, hinst, nullptr)};
+    UniqueWindow window{CreateWindowExW(kFormExStyle, kClassName, kCaption, kFormStyle,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        nullptr, nullptr, hinst, nullptr)};
     if (!window) return nullptr;
     const int dpi = DpiOfWindow(window.get());
-    const SIZE size = WindowSizeForClient(TwipsToPixels(kForm1.clientWidth, dpi),
-                                          TwipsToPixels(kForm1.clientHeight, dpi), kFormStyle,
-                                          kFormExStyle, dpi);
+    const SIZE size =
+        WindowSizeForClient(TwipsToPixels(kForm1.clientWidth, dpi),
+                            TwipsToPixels(kForm1.clientHeight, dpi), kFormStyle, kFormExStyle, dpi);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     SetWindowPos(window.get(), nullptr, work.left + (work.right - work.left - size.cx) / 2,

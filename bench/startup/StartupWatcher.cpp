@@ -52,8 +52,8 @@ LONGLONG Widen(DWORD low, LONGLONG now) noexcept {
 
 // Runs inside GetMessageW, on our thread. It only takes the time: the work is done in the loop,
 // where it cannot run into another event.
-void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
-                         DWORD, DWORD) noexcept {
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD,
+                         DWORD) noexcept {
     const DWORD low = static_cast<DWORD>(Now());
     if (event != EVENT_OBJECT_CREATE || idObject != OBJID_WINDOW || idChild != CHILDID_SELF ||
         !hwnd)
@@ -102,10 +102,10 @@ public:
         }
         DWORD pid = 0;
         GetWindowThreadProcessId(hwnd, &pid);
-        std::printf("{\"event\":\"window\",\"target\":%d,\"pid\":%lu,\"created\":%lld,"
-                    "\"hidden\":%lld,\"shown\":%lld,\"ready\":%lld}\n",
-                    target, static_cast<unsigned long>(pid), created, shown.hidden, shown.shown,
-                    ready);
+        std::printf(
+            "{\"event\":\"window\",\"target\":%d,\"pid\":%lu,\"created\":%lld,"
+            "\"hidden\":%lld,\"shown\":%lld,\"ready\":%lld}\n",
+            target, static_cast<unsigned long>(pid), created, shown.hidden, shown.shown, ready);
         std::fflush(stdout);
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
         --remaining_;

@@ -26,10 +26,12 @@ bool ThrowsOverflow(F&& f) {
 }
 
 TEST(CheckedInt16, KeepsEveryInt16AndRejectsOneStepPast) {
-    const struct { std::int32_t v; bool fits; } cases[] = {
-        {0, true},          {32767, true},       {-32768, true},
-        {32768, false},     {-32769, false},     {65535, false},
-        {INT32_MAX, false}, {INT32_MIN, false},
+    const struct {
+        std::int32_t v;
+        bool fits;
+    } cases[] = {
+        {0, true},       {32767, true},  {-32768, true},     {32768, false},
+        {-32769, false}, {65535, false}, {INT32_MAX, false}, {INT32_MIN, false},
     };
     for (const auto& c : cases) {
         if (c.fits)
@@ -41,7 +43,12 @@ TEST(CheckedInt16, KeepsEveryInt16AndRejectsOneStepPast) {
 
 TEST(CheckedAddSub16, OverflowAtEitherEndInsteadOfWrapping) {
     enum Op { kAdd, kSub };
-    const struct { Op op; std::int16_t a, b; std::int32_t want; bool fits; } cases[] = {
+    const struct {
+        Op op;
+        std::int16_t a, b;
+        std::int32_t want;
+        bool fits;
+    } cases[] = {
         {kAdd, 32766, 1, 32767, true},
         {kAdd, 32767, 1, 0, false},
         {kAdd, -32768, -1, 0, false},
@@ -49,14 +56,16 @@ TEST(CheckedAddSub16, OverflowAtEitherEndInsteadOfWrapping) {
         {kAdd, 32767, 32767, 0, false},
         {kSub, -32767, 1, -32768, true},
         {kSub, -32768, 1, 0, false},
-        {kSub, 0, -32768, 0, false},     // 32768: negating the minimum
+        {kSub, 0, -32768, 0, false},  // 32768: negating the minimum
         {kSub, -1, -32768, 32767, true},
         {kSub, 32767, -1, 0, false},
         {kSub, 32767, -32768, 0, false},
         {kSub, -32768, -32768, 0, true},
     };
     for (const auto& c : cases) {
-        const auto run = [&] { return c.op == kAdd ? CheckedAdd16(c.a, c.b) : CheckedSub16(c.a, c.b); };
+        const auto run = [&] {
+            return c.op == kAdd ? CheckedAdd16(c.a, c.b) : CheckedSub16(c.a, c.b);
+        };
         const char* name = c.op == kAdd ? " + " : " - ";
         if (c.fits)
             EXPECT_EQ(run(), c.want) << c.a << name << c.b;
@@ -66,7 +75,11 @@ TEST(CheckedAddSub16, OverflowAtEitherEndInsteadOfWrapping) {
 }
 
 TEST(CheckedSub32, DifferenceOfScreenCoordinates) {
-    const struct { std::int32_t a, b; std::int64_t want; bool fits; } cases[] = {
+    const struct {
+        std::int32_t a, b;
+        std::int64_t want;
+        bool fits;
+    } cases[] = {
         {699, 100, 599, true},
         {-31840, -32000, 160, true},
         {INT32_MAX, 0, INT32_MAX, true},
@@ -87,18 +100,20 @@ TEST(CheckedSub32, DifferenceOfScreenCoordinates) {
 
 TEST(RoundHalfEven, TiesGoToTheEvenNeighbourOnBothSidesOfZero) {
     const double kTwo51 = 2251799813685248.0;  // 2^51: the largest binade that still has halves
+    // clang-format off
     const struct { double x, want; } cases[] = {
-        {299.5, 300}, {222.5, 222}, {397.5, 398}, {100.5, 100},
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4},
-        {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {-3.5, -4}, {-32768.5, -32768}, {32767.5, 32768},
-        {2.4999999, 2}, {2.5000001, 3}, {-2.4999999, -2}, {-2.5000001, -3},
-        {kTwo51 + 0.5, kTwo51}, {kTwo51 + 1.5, kTwo51 + 2},
+        {299.5, 300}, {222.5, 222}, {397.5, 398}, {100.5, 100},              // the frames' ties
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4},                              // small ones
+        {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {-3.5, -4},                       // below zero
+        {-32768.5, -32768}, {32767.5, 32768},                                // the 16-bit ends
+        {2.4999999, 2}, {2.5000001, 3}, {-2.4999999, -2}, {-2.5000001, -3},  // near ties
+        {kTwo51 + 0.5, kTwo51}, {kTwo51 + 1.5, kTwo51 + 2},                  // the last halves
         {-kTwo51 - 0.5, -kTwo51}, {-kTwo51 - 1.5, -kTwo51 - 2},
         {2 * kTwo51 + 1, 2 * kTwo51 + 1},  // an odd integer is already rounded
         {1e300, 1e300}, {-1e300, -1e300}, {0.0, 0.0}, {-1e-300, 0.0}, {1e-300, 0.0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RoundHalfEven(c.x), c.want) << std::hexfloat << c.x;
+    // clang-format on
+    for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.x), c.want) << std::hexfloat << c.x;
 }
 
 TEST(RoundHalfEven, NeighboursOfTiesRoundTowardsThem) {
@@ -120,12 +135,25 @@ TEST(RoundHalfEven, InfinityAndNaNPassThrough) {
 
 TEST(RoundHalfEven, IgnoresTheFpuRoundingMode) {
     // volatile keeps the compiler from folding the calls under its own (nearest) mode.
-    const struct { double x, want; } cases[] = {
-        {299.5, 300}, {222.5, 222}, {-0.5, 0}, {-1.5, -2}, {2.4999999, 2}, {-2.4999999, -2},
-        {std::nextafter(-0.5, 0.0), 0}, {std::nextafter(0.5, 1.0), 1},
+    const struct {
+        double x, want;
+    } cases[] = {
+        {299.5, 300},
+        {222.5, 222},
+        {-0.5, 0},
+        {-1.5, -2},
+        {2.4999999, 2},
+        {-2.4999999, -2},
+        {std::nextafter(-0.5, 0.0), 0},
+        {std::nextafter(0.5, 1.0), 1},
     };
-    const struct { int mode; const char* name; } modes[] = {
-        {FE_UPWARD, "upward"}, {FE_DOWNWARD, "downward"}, {FE_TOWARDZERO, "toward zero"},
+    const struct {
+        int mode;
+        const char* name;
+    } modes[] = {
+        {FE_UPWARD, "upward"},
+        {FE_DOWNWARD, "downward"},
+        {FE_TOWARDZERO, "toward zero"},
     };
     const int saved = std::fegetround();
     for (const auto& m : modes) {
@@ -139,18 +167,22 @@ TEST(RoundHalfEven, IgnoresTheFpuRoundingMode) {
 }
 
 TEST(RoundToInt16, ConvertsOrOverflowsAtTheRangeEnds) {
-    const struct { double x; std::int32_t want; bool fits; } cases[] = {
+    const struct {
+        double x;
+        std::int32_t want;
+        bool fits;
+    } cases[] = {
         {299.5, 300, true},
         {-0.5, 0, true},
         {32767.0, 32767, true},
         {32767.4999, 32767, true},
         {32766.5, 32766, true},
-        {32767.5, 0, false},               // rounds to 32768
+        {32767.5, 0, false},  // rounds to 32768
         {-32768.0, -32768, true},
-        {-32768.5, -32768, true},          // the tie goes to -32768, which is even and fits
+        {-32768.5, -32768, true},  // the tie goes to -32768, which is even and fits
         {std::nextafter(-32768.5, -kInf), 0, false},
         {-32769.5, 0, false},
-        {65536.0, 0, false},               // would wrap to 0 with a plain cast
+        {65536.0, 0, false},  // would wrap to 0 with a plain cast
         {1e300, 0, false},
         {-1e300, 0, false},
         {kInf, 0, false},

@@ -22,7 +22,10 @@ const ControlDescription& Control(std::uint16_t id) {
 PixelRect At96(std::uint16_t id) { return ToPixels(Control(id).place, kDefaultDpi); }
 
 TEST(Form1Description, ControlsLandOnTheirDesignedPixelsAt96Dpi) {
-    const struct { std::uint16_t id; PixelRect want; } cases[] = {
+    const struct {
+        std::uint16_t id;
+        PixelRect want;
+    } cases[] = {
         {IDC_COMMAND1, {128, 336, 128 + 81, 336 + 73}},
         {IDC_TEXT1, {112, 416, 112 + 329, 416 + 19}},
         {IDC_COMMAND2, {240, 336, 240 + 81, 336 + 73}},
@@ -76,7 +79,8 @@ TEST(ControlsInTabOrder, OrdersByTabIndexWhateverTheListingOrder) {
     } cases[] = {
         {{ControlAt(1, 2), ControlAt(2, 0), ControlAt(3, 1)}, {2, 3, 1}},
         {{ControlAt(1, 5), ControlAt(2, -1)}, {2, 1}},
-        {{ControlAt(1, 1), ControlAt(2, 0), ControlAt(3, 1), ControlAt(4, 0)}, {2, 4, 1, 3}},  // ties
+        {{ControlAt(1, 1), ControlAt(2, 0), ControlAt(3, 1), ControlAt(4, 0)},
+         {2, 4, 1, 3}},  // ties
         {{}, {}},
     };
     for (const auto& c : cases)
@@ -113,10 +117,13 @@ TEST(Form1Description, ButtonRowAndTextFieldShareOneCentreLineAndFitTheClientAre
 }
 
 TEST(FormDescription, ScalingKeepsTouchingEdgesTogetherAndRoundsToNearest) {
-    // 1215 twips at 120 DPI is 101.25 pixels; a right edge from width would drift from the left edge.
-    const struct { std::int32_t twips, dpi, want; } cases[] = {
-        {1215, 96, 81}, {1215, 120, 101}, {1215, 144, 122}, {1215, 192, 162},
-        {8985, 144, 899}, {6675, 144, 668}, {6, 120, 1}, {-6, 120, -1}, {0, 144, 0},
+    // 1215 twips at 120 DPI is 101.25 pixels; a right edge from width would drift from the left
+    // edge.
+    const struct {
+        std::int32_t twips, dpi, want;
+    } cases[] = {
+        {1215, 96, 81},   {1215, 120, 101}, {1215, 144, 122}, {1215, 192, 162}, {8985, 144, 899},
+        {6675, 144, 668}, {6, 120, 1},      {-6, 120, -1},    {0, 144, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TwipsToPixels(c.twips, c.dpi), c.want) << c.twips << " twips at " << c.dpi;
@@ -128,13 +135,15 @@ TEST(FormDescription, ScalingKeepsTouchingEdgesTogetherAndRoundsToNearest) {
 }
 
 TEST(ColorValue, SystemColourReferencesAreToldApartFromRgbValues) {
-    const struct { ColorValue value; bool system; int index; } cases[] = {
-        {0x80000012u, true, 18},   // COLOR_BTNTEXT
-        {0x80000000u, true, 0},
-        {0x800000FFu, true, 255},
-        {0x00FFFFFFu, false, 0},   // white
-        {0x00000012u, false, 0},   // a dark red, not system colour 18
-        {0x80000100u, false, 0},   // neither: bits beyond the index are set
+    const struct {
+        ColorValue value;
+        bool system;
+        int index;
+    } cases[] = {
+        {0x80000012u, true, 18},  // COLOR_BTNTEXT
+        {0x80000000u, true, 0},  {0x800000FFu, true, 255}, {0x00FFFFFFu, false, 0},  // white
+        {0x00000012u, false, 0},  // a dark red, not system colour 18
+        {0x80000100u, false, 0},  // neither: bits beyond the index are set
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsSystemColor(c.value), c.system) << std::hex << c.value;

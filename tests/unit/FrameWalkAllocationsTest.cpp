@@ -31,8 +31,10 @@ TEST(ForEachEffectFrame, WalksWithoutHeapAllocation) {
     std::int32_t delivered = 0;
     allocationCount = 0;
     countingAllocations = true;
-    ForEachEffectFrame(kWindow, 500, EffectOrder::Growing, [&](const EffectFrame&) { ++delivered; });
-    ForEachEffectFrame(kWindow, 500, EffectOrder::Shrinking, [&](const EffectFrame&) { ++delivered; });
+    ForEachEffectFrame(kWindow, 500, EffectOrder::Growing,
+                       [&](const EffectFrame&) { ++delivered; });
+    ForEachEffectFrame(kWindow, 500, EffectOrder::Shrinking,
+                       [&](const EffectFrame&) { ++delivered; });
     countingAllocations = false;
     EXPECT_EQ(delivered, 1000);
     EXPECT_EQ(allocationCount, 0);

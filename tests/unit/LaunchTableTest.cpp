@@ -21,7 +21,10 @@ std::vector<std::wstring> Words(const std::wstring& line) {
 
 TEST(LaunchTable, EachButtonStartsTheGameOnTheLevelAtItsSkill) {
     // From the easiest to the hardest; the easiest passes skill 2, not 1.
-    const struct { std::uint16_t button; const wchar_t* skill; } cases[] = {
+    const struct {
+        std::uint16_t button;
+        const wchar_t* skill;
+    } cases[] = {
         {IDC_COMMAND1, L"/s2"},
         {IDC_COMMAND2, L"/s3"},
         {IDC_COMMAND3, L"/s4"},

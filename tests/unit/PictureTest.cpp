@@ -48,7 +48,8 @@ TEST(DecodeJpeg, DecodesTheProgressiveBackgroundPicture) {
     for (int y = 340; y < 400; ++y)
         for (int x = 140; x < 420; ++x)
             for (int c = 0; c < 3; ++c)
-                brightest = std::max<int>(brightest, image.pixels[static_cast<std::size_t>((y * 616 + x) * 3 + c)]);
+                brightest = std::max<int>(
+                    brightest, image.pixels[static_cast<std::size_t>((y * 616 + x) * 3 + c)]);
     EXPECT_LE(brightest, 8);
 }
 
@@ -56,7 +57,8 @@ TEST(DecodeJpeg, RefusesWhatIsNoJpeg) {
     const std::string cases[] = {"", "not a picture at all", std::string("\xFF\xD8\xFF\xE0", 4)};
     for (const std::string& data : cases) {
         RgbImage image;
-        EXPECT_FALSE(DecodeJpeg(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), image))
+        EXPECT_FALSE(
+            DecodeJpeg(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), image))
             << data.size() << " bytes";
     }
 }
@@ -66,11 +68,13 @@ TEST(ResizeBilinear, InterpolatesBetweenPixelCentresAndClampsAtTheEdges) {
     const RgbImage out = ResizeBilinear(Image(2, 1, {0, 0, 0, 200, 200, 200}), 4, 1);
     const std::uint8_t want[] = {0, 50, 150, 200};
     for (int x = 0; x < 4; ++x)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(out.pixels[static_cast<std::size_t>(x * 3 + c)], want[x]) << x;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(out.pixels[static_cast<std::size_t>(x * 3 + c)], want[x]) << x;
 }
 
 TEST(ResizeBilinear, KeepsTheSameSizeAndFlatColoursExactly) {
-    const RgbImage source = Image(3, 2, {1, 2, 3, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 255, 0, 7});
+    const RgbImage source =
+        Image(3, 2, {1, 2, 3, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 255, 0, 7});
     EXPECT_EQ(Pixels(ResizeBilinear(source, 3, 2)), Pixels(source));
 
     const RgbImage flat = Image(2, 2, std::vector<std::uint8_t>(12, 77));

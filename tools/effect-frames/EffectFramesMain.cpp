@@ -1,4 +1,5 @@
-// Prints the frames of an effect, one "left top right bottom" line each, from the launcher's own code.
+// Prints the frames of an effect, one "left top right bottom" line each, from the launcher's own
+// code.
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,11 +9,14 @@
 #include "runtime/RunTimeError.h"
 
 int main(int argc, char** argv) {
-    if (argc != 7 || (std::strcmp(argv[1], "explode") != 0 && std::strcmp(argv[1], "implode") != 0)) {
+    if (argc != 7 ||
+        (std::strcmp(argv[1], "explode") != 0 && std::strcmp(argv[1], "implode") != 0)) {
         std::fprintf(stderr, "usage: effect-frames explode|implode LEFT TOP RIGHT BOTTOM STEPS\n");
         return 2;
     }
-    const auto number = [&](int i) { return static_cast<std::int32_t>(std::strtol(argv[i], nullptr, 10)); };
+    const auto number = [&](int i) {
+        return static_cast<std::int32_t>(std::strtol(argv[i], nullptr, 10));
+    };
     const WindowRect window{number(2), number(3), number(4), number(5)};
     const auto steps = static_cast<std::int16_t>(number(6));
     const EffectOrder order =

@@ -1,4 +1,5 @@
-// What a screen reader hears for a control: its accessible name and role, through the system's proxies.
+// What a screen reader hears for a control: its accessible name and role, through the system's
+// proxies.
 
 #include "Commands.h"
 
@@ -13,12 +14,15 @@
 std::string AccessibleNameCommand(const Options& options, const Deadline&) {
     const int id = static_cast<int>(ParseInteger(options.args[0], 1, 65535, "control id"));
     const HWND control = GetDlgItem(RequireWindow(options.title), id);
-    if (!control) throw DriverError(kExitTimeout, "the window has no control " + std::to_string(id));
+    if (!control)
+        throw DriverError(kExitTimeout, "the window has no control " + std::to_string(id));
 
-    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) throw DriverError(1, "CoInitializeEx");
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        throw DriverError(1, "CoInitializeEx");
     IAccessible* accessible = nullptr;
-    const HRESULT hr = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
-                                                  IID_IAccessible, reinterpret_cast<void**>(&accessible));
+    const HRESULT hr =
+        AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                   reinterpret_cast<void**>(&accessible));
     if (FAILED(hr) || !accessible) {
         CoUninitialize();
         throw DriverError(1, "AccessibleObjectFromWindow failed");

@@ -19,8 +19,8 @@ std::string DpiChangedCommand(const Options& options, const Deadline& deadline) 
     const RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, dpi, 96),
                          now.top + MulDiv(now.bottom - now.top, dpi, 96)};
 
-    const UniqueHandle process{OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE,
-                                           ProcessOf(hwnd))};
+    const UniqueHandle process{
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, ProcessOf(hwnd))};
     if (!process) throw Win32Error("OpenProcess");
     const RemoteMemory rect{process.get(), sizeof suggested};
     rect.Write(&suggested, sizeof suggested);
