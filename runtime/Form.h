@@ -1,5 +1,6 @@
 #pragma once
 // A small form runtime: builds a window from its description and raises the form's events.
+// RunFormProgram (FormProgram.h) puts these steps in their order.
 
 #include <windows.h>
 

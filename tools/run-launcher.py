@@ -9,7 +9,6 @@ import json
 import os
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 import programs
@@ -39,7 +38,8 @@ def main():
             # The stand-in stays until its window is closed.
             subprocess.run(["wineserver", "-w"], env=session.env(), check=False)
             return
-        time.sleep(1.5)  # let the window paint after the opening effect
+        # Painted once it has handled everything up to now, the opening effect's cover included.
+        session.run([driver, "wait-idle"], log_name="idle")
         shot = session.screenshot(out / "screen.png")
         _, described = session.run([driver, "describe"], log_name="describe")
         r = json.loads(described)["windowRect"]

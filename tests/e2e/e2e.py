@@ -22,6 +22,35 @@ COMMAND_LINES = {
 }
 CONTROL_IDS = {"Command1": 101, "Command2": 102, "Command3": 103, "Text1": 104}
 
+# The window as designed, in twips (15 to a pixel at 96 DPI): the client area, and each control's
+# left, top, width and height.
+CLIENT_TWIPS = (8985, 6675)
+CONTROL_TWIPS = {
+    101: (1920, 5040, 1215, 1095),
+    104: (1680, 6240, 4935, 285),
+    102: (3600, 5040, 1215, 1095),
+    103: (5160, 5040, 1215, 1095),
+}
+
+
+def twips_to_pixels(twips, dpi):
+    """The nearest pixel, halves away from zero (all our twips are positive)."""
+    return (twips * dpi + 720) // 1440
+
+
+def layout(dpi):
+    """The client size and each control's (left, top, right, bottom) in pixels at dpi; edges are
+    converted one by one, so controls that touch in twips touch in pixels."""
+    client = tuple(twips_to_pixels(t, dpi) for t in CLIENT_TWIPS)
+    rects = {control_id: (twips_to_pixels(left, dpi), twips_to_pixels(top, dpi),
+                          twips_to_pixels(left + width, dpi), twips_to_pixels(top + height, dpi))
+             for control_id, (left, top, width, height) in CONTROL_TWIPS.items()}
+    return client, rects
+
+
+def rect_of(json_rect):
+    return tuple(json_rect[k] for k in ("left", "top", "right", "bottom"))
+
 
 def required_path(name):
     value = os.environ.get(name)
@@ -220,8 +249,9 @@ class LauncherTest(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.fail(f"the launcher did not end within {timeout} s")
 
-    def assert_still_running(self, seconds=1.0):
-        time.sleep(seconds)
+    def assert_still_running(self, title=TITLE):
+        """The window titled so has handled all input sent so far, and the launcher still runs."""
+        self.driver("wait-idle", "--title", title)
         self.assertIsNone(self.launcher.poll(), "the launcher ended")
 
     def relay(self):

@@ -30,7 +30,7 @@ class CloseTest(LauncherTest):
                 self.assertEqual(len(after_show), 1, "one closing effect")
                 self.assertEqual(len(after_show[0].frames), 500)
                 self.assertIsNone(index_of(calls, "CreateProcessW"))
-                self.assertEqual(self.launches(expect=1, timeout=1), [])
+                self.assertFalse(self.record.exists(), "no game was started")
 
 
 if __name__ == "__main__":

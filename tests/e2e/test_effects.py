@@ -2,14 +2,9 @@
 
 import unittest
 
-from e2e import EffectRun, LauncherTest, effect_frames, effect_runs, index_of
+from e2e import EffectRun, LauncherTest, effect_frames, effect_runs, index_of, rect_of
 
 COLOR_BTNTEXT = 18
-
-
-def rect_of(window):
-    r = window["windowRect"]
-    return (r["left"], r["top"], r["right"], r["bottom"])
 
 
 class EffectsTest(LauncherTest):
@@ -23,7 +18,7 @@ class EffectsTest(LauncherTest):
         shown = index_of(calls, "ShowWindow")
         self.assertIsNotNone(shown)
         self.assertEqual(calls[shown].args[0], window["hwnd"])
-        return rect_of(window), calls, shown, effect_runs(calls)
+        return rect_of(window["windowRect"]), calls, shown, effect_runs(calls)
 
     def assert_effect_protocol(self, run, hwnd, want_color=None):
         """Rectangle, DC, brush, selection: taken and given back in that order, all of them."""

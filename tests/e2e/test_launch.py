@@ -2,16 +2,18 @@
 
 import unittest
 
-from e2e import COMMAND_LINES, LauncherTest
+from e2e import COMMAND_LINES, LauncherTest, index_of
 
 
 class LaunchTest(LauncherTest):
     def launch_and_check(self, action, want_button):
         work = self.session.drive_c / "work"
         work.mkdir(exist_ok=True)
-        self.start_launcher(cwd=work)
+        self.start_launcher(relay=True, cwd=work)
         action()
         self.assertEqual(self.wait_launcher_exit(), 0)
+        started = [c for c in self.relay() if c.name == "CreateProcessW"]
+        self.assertEqual(len(started), 1, "one game, however often the button was pressed")
         records = self.launches(expect=1)
         self.assertEqual(len(records), 1, records)
         game = records[0]
@@ -19,8 +21,6 @@ class LaunchTest(LauncherTest):
         self.assertTrue(game["showWindowFlag"])
         self.assertEqual(game["showWindow"], 1)  # normal size, with the focus
         self.assertEqual(game["cwd"].rstrip("\\").lower(), r"c:\work")
-        # Nothing more arrives late.
-        self.assertEqual(len(self.launches(expect=2, timeout=1.5)), 1)
 
     def test_a_click_on_each_button_starts_its_skill(self):
         for button in ("Command1", "Command2", "Command3"):
@@ -53,11 +53,11 @@ class LaunchTest(LauncherTest):
                 self.record.unlink()
 
     def test_escape_and_text_field_start_nothing(self):
-        self.start_launcher()
+        self.start_launcher(relay=True)
         self.driver("keys", "ESCAPE")
         self.driver("click", "Text1")
         self.assert_still_running()
-        self.assertEqual(self.launches(expect=1, timeout=1), [])
+        self.assertIsNone(index_of(self.relay(), "CreateProcessW"))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ from pathlib import Path
 
 from PIL import Image, ImageChops, ImageStat
 
-from e2e import LauncherTest, required_path
+from e2e import LauncherTest, layout, rect_of, required_path
 
 RESOURCES = required_path("GROMEL_RESOURCES")
 BUTTONS = {101: "command1.ico", 102: "command2.ico", 103: "command3.ico"}
@@ -37,25 +37,26 @@ class LookTest(LauncherTest):
         return int(value * self.scale + 0.5)  # halves away from zero, as the launcher does
 
     def client_shot(self, timeout=20):
-        """The client area once the window has painted it and it no longer changes."""
+        """The client area once the window has painted it and the display shows it unchanging."""
         self.start_launcher()
+        self.driver("wait-idle")
         window = self.describe()
         o, s = window["clientOrigin"], window["clientSize"]
         box = (o["x"], o["y"], o["x"] + s["width"], o["y"] + s["height"])
         deadline = time.monotonic() + timeout
         previous = None
         while True:
-            time.sleep(0.5)
             shot = Image.open(self.session.screenshot(self.logs / f"{self._testMethodName}-screen.png"))
             client = shot.convert("RGB").crop(box)
+            # The X server draws after the window has painted; two equal shots show it is done.
             if previous is not None and client.tobytes() == previous.tobytes():
                 break
             if time.monotonic() > deadline:
-                break
+                self.fail("the window's picture did not settle")
             previous = client
+            time.sleep(0.2)
         client.save(self.logs / f"{self._testMethodName}-client.png")
-        rects = {c["id"]: tuple(c["rect"][k] for k in ("left", "top", "right", "bottom"))
-                 for c in window["children"]}
+        rects = {c["id"]: rect_of(c["rect"]) for c in window["children"]}
         return window, client, rects
 
     def test_picture_band_buttons_and_text_field(self):
@@ -131,13 +132,10 @@ class HighDpiLookTest(LookTest):
     def test_window_scales_with_the_dpi(self):
         self.start_launcher()
         window = self.describe()
-        self.assertEqual(window["dpi"], 144)
-        self.assertEqual(window["clientSize"], {"width": 899, "height": 668})
-        rects = {c["id"]: tuple(c["rect"][k] for k in ("left", "top", "right", "bottom"))
-                 for c in window["children"]}
-        self.assertEqual(rects[101], (192, 504, 314, 614))
-        self.assertEqual(rects[104], (168, 624, 662, 653))
-        self.assertEqual(rects[103], (516, 504, 638, 614))
+        self.assertEqual(window["dpi"], self.dpi)
+        client, rects = layout(self.dpi)
+        self.assertEqual((window["clientSize"]["width"], window["clientSize"]["height"]), client)
+        self.assertEqual({c["id"]: rect_of(c["rect"]) for c in window["children"]}, rects)
 
 
 if __name__ == "__main__":

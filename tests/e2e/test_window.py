@@ -2,7 +2,7 @@
 
 import unittest
 
-from e2e import CONTROL_IDS, TITLE, LauncherTest
+from e2e import CONTROL_IDS, TITLE, LauncherTest, layout, rect_of
 from winesession import DESKTOP_SIZE
 
 
@@ -15,12 +15,14 @@ class WindowTest(LauncherTest):
         self.assertFalse(window["style"]["thickFrame"], "the window cannot be resized")
         self.assertFalse(window["style"]["maximizeBox"], "the window cannot be maximised")
 
+        # The designed pixels at 96 DPI, which the twips of the layout must give.
         want = {
             101: ("button", "READY FOR ACTION", (128, 336, 209, 409)),
             104: ("edit", "   SELECT YOUR DIFFICULTY SETTING AND START ROCKIN !", (112, 416, 441, 435)),
             102: ("button", "LET'S KICK SOME ASS", (240, 336, 321, 409)),
             103: ("button", "IMPOSSIBLE!", (344, 336, 425, 409)),
         }
+        self.assertEqual(layout(96), ((599, 445), {i: rect for i, (_, _, rect) in want.items()}))
         children = {c["id"]: c for c in window["children"]}
         self.assertEqual(set(children), set(want))
         for control_id, (kind, text, rect) in want.items():
@@ -28,47 +30,45 @@ class WindowTest(LauncherTest):
                 child = children[control_id]
                 self.assertEqual(child["class"].lower(), kind)
                 self.assertEqual(child["text"], text)
-                r = child["rect"]
-                self.assertEqual((r["left"], r["top"], r["right"], r["bottom"]), rect)
+                self.assertEqual(rect_of(child["rect"]), rect)
                 self.assertTrue(child["visible"] and child["enabled"])
         self.assertTrue(children[104]["readOnly"])
-        self.assertEqual(window["text1Tooltip"], "ROCKIN!")
 
         # First placed in the middle of the work area (the whole virtual desktop here).
         r = window["windowRect"]
         self.assertLessEqual(abs((r["left"] + r["right"]) - DESKTOP_SIZE[0]), 1)
         self.assertLessEqual(abs((r["top"] + r["bottom"]) - DESKTOP_SIZE[1]), 1)
 
+    def test_resting_the_pointer_on_the_text_field_shows_its_tooltip(self):
+        self.start_launcher()
+        self.assertEqual(self.driver("tooltip", "Text1")["text"], "ROCKIN!")
+
     def test_a_screen_reader_names_each_button_by_its_caption(self):
         self.start_launcher()
-        captions = {101: "READY FOR ACTION", 102: "LET'S KICK SOME ASS", 103: "IMPOSSIBLE!"}
-        for control_id, caption in captions.items():
-            with self.subTest(control=control_id):
-                heard = self.driver("accname", str(control_id))
+        captions = {"Command1": "READY FOR ACTION", "Command2": "LET'S KICK SOME ASS",
+                    "Command3": "IMPOSSIBLE!"}
+        for control, caption in captions.items():
+            with self.subTest(control=control):
+                heard = self.driver("accname", control)
                 # Wine's proxy reports only the generic client role, Windows a push button.
                 self.assertEqual(heard["name"], caption)
 
     def test_a_move_to_a_monitor_of_another_dpi_lays_the_window_out_again(self):
         self.start_launcher()
-        cases = [
-            (144, (899, 668), {101: (192, 504, 314, 614), 104: (168, 624, 662, 653)}),
-            (120, (749, 556), {101: (160, 420, 261, 511), 104: (140, 520, 551, 544)}),
-            (96, (599, 445), {101: (128, 336, 209, 409), 104: (112, 416, 441, 435)}),
-        ]
-        for dpi, client, rects in cases:
+        for dpi in (144, 120, 96):
             with self.subTest(dpi=dpi):
                 before = self.describe()["windowRect"]
                 self.driver("dpichanged", str(dpi))
                 window = self.describe()
-                self.assertEqual((window["clientSize"]["width"], window["clientSize"]["height"]), client)
+                client, rects = layout(dpi)
+                self.assertEqual((window["clientSize"]["width"], window["clientSize"]["height"]),
+                                 client)
                 # It stands where the system suggested: the same top-left corner here.
                 self.assertEqual((window["windowRect"]["left"], window["windowRect"]["top"]),
                                  (before["left"], before["top"]))
-                children = {c["id"]: c["rect"] for c in window["children"]}
-                for control_id, rect in rects.items():
-                    r = children[control_id]
-                    self.assertEqual((r["left"], r["top"], r["right"], r["bottom"]), rect)
-        self.assert_still_running(0.2)
+                children = {c["id"]: rect_of(c["rect"]) for c in window["children"]}
+                self.assertEqual(children, rects)
+        self.assert_still_running()
 
     def test_focus_starts_on_command1_and_tab_walks_the_tab_order(self):
         self.start_launcher()
@@ -85,7 +85,16 @@ class WindowTest(LauncherTest):
                 window = self.describe()
                 self.assertEqual(window["focus"]["id"], focus)
                 self.assertEqual(window["defId"]["id"], default)
-        self.assert_still_running(0.2)
+        self.assert_still_running()
+
+    def test_the_focus_comes_back_where_it_was_when_the_window_is_activated_again(self):
+        self.start_launcher()
+        for keys, focus in ((["TAB", "TAB"], 102), (["TAB"], 103), (["SHIFT+TAB"], 102)):
+            with self.subTest(focus=focus):
+                self.driver("keys", *keys)
+                self.driver("reactivate")
+                self.assertEqual(self.describe()["focus"]["id"], focus)
+        self.assert_still_running()
 
 
 if __name__ == "__main__":

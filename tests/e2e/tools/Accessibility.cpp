@@ -12,10 +12,7 @@
 #include "TopLevelWindow.h"
 
 std::string AccessibleNameCommand(const Options& options, const Deadline&) {
-    const int id = static_cast<int>(ParseInteger(options.args[0], 1, 65535, "control id"));
-    const HWND control = GetDlgItem(RequireWindow(options.title), id);
-    if (!control)
-        throw DriverError(kExitTimeout, "the window has no control " + std::to_string(id));
+    const HWND control = RequireControl(RequireWindow(options.title), options.args[0]);
 
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
         throw DriverError(1, "CoInitializeEx");

@@ -18,26 +18,17 @@
 
 namespace {
 
-struct ControlName {
-    const wchar_t* name;
-    int id;
-};
-
-constexpr ControlName kControls[] = {
-    {L"Command1", 101}, {L"Command2", 102}, {L"Command3", 103}, {L"Text1", 104}};
-
-int ControlIdFor(const std::wstring& name) {
-    for (const ControlName& control : kControls)
-        if (name == control.name) return control.id;
-    throw DriverError(kExitFailure, "unknown control " + Utf8(name) +
-                                        " (want Command1, Command2, Command3 or Text1)");
-}
-
 std::string ClickAndReport(HWND hwnd, POINT point, const Options& options,
                            const Deadline& deadline) {
     BringToForeground(hwnd, deadline);
     ClickAt(point, options.doubleClick);
     return JsonObject{}.Number("x", point.x).Number("y", point.y).Text();
+}
+
+POINT CentreOf(HWND control) {
+    RECT rc{};
+    if (!GetWindowRect(control, &rc)) throw Win32Error("GetWindowRect");
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
 std::string Post(UINT msg, WPARAM wp, const Options& options) {
@@ -78,25 +69,13 @@ std::string WaitWindowCommand(const Options& options, const Deadline& deadline) 
     return JsonObject{}.Number("hwnd", HandleNumber(hwnd)).Number("pid", ProcessOf(hwnd)).Text();
 }
 
-std::string WaitGoneCommand(const Options& options, const Deadline& deadline) {
-    WaitUntilGone(options.title, deadline);
-    return JsonObject{}.Bool("gone", true).Text();
-}
-
 std::string DescribeCommand(const Options& options, const Deadline& deadline) {
     return DescribeWindow(RequireWindow(options.title), deadline);
 }
 
 std::string ClickCommand(const Options& options, const Deadline& deadline) {
-    const int id = ControlIdFor(options.args[0]);
     const HWND hwnd = RequireWindow(options.title);
-    const HWND control = GetDlgItem(hwnd, id);
-    if (!control)
-        throw DriverError(kExitTimeout, "the window has no control " + std::to_string(id));
-    RECT rc{};
-    if (!GetWindowRect(control, &rc)) throw Win32Error("GetWindowRect");
-    return ClickAndReport(hwnd, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}, options,
-                          deadline);
+    return ClickAndReport(hwnd, CentreOf(RequireControl(hwnd, options.args[0])), options, deadline);
 }
 
 std::string ClickAtCommand(const Options& options, const Deadline& deadline) {
@@ -112,6 +91,51 @@ std::string KeysCommand(const Options& options, const Deadline& deadline) {
     BringToForeground(RequireWindow(options.title), deadline);
     for (const KeyChord& chord : chords) PressChord(chord, options.repeat);
     return JsonObject{}.Number("keys", static_cast<std::int64_t>(chords.size())).Text();
+}
+
+std::string BurstCommand(const Options& options, const Deadline& deadline) {
+    // Every step is read before the first goes out, so a typo sends nothing.
+    const HWND hwnd = RequireWindow(options.title);
+    std::vector<InputStep> steps;
+    for (const std::wstring& step : options.args) {
+        constexpr std::wstring_view kClick = L"click:";
+        if (step.compare(0, kClick.size(), kClick) == 0)
+            steps.push_back(
+                InputStep{true, CentreOf(RequireControl(hwnd, step.substr(kClick.size()))), {}});
+        else
+            steps.push_back(InputStep{false, {}, ParseKeyChord(step)});
+    }
+    BringToForeground(hwnd, deadline);
+    SendBurst(steps);
+    return JsonObject{}.Number("steps", static_cast<std::int64_t>(steps.size())).Text();
+}
+
+std::string WaitIdleCommand(const Options& options, const Deadline& deadline) {
+    // A window's thread takes WM_PAINT only once no sent, posted or input message is left for
+    // it, so a repaint asked for now has been done once everything queued before it was handled.
+    const HWND hwnd = RequireWindow(options.title);
+    if (!RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE)) throw Win32Error("RedrawWindow");
+    while (GetUpdateRect(hwnd, nullptr, FALSE)) {
+        if (!IsWindow(hwnd)) throw DriverError(kExitTimeout, "the window went away");
+        if (deadline.Passed())
+            throw DriverError(kExitTimeout, "timed out: the window did not repaint");
+        deadline.Pause(10);
+    }
+    if (!IsWindow(hwnd)) throw DriverError(kExitTimeout, "the window went away");
+    return JsonObject{}.Bool("idle", true).Text();
+}
+
+std::string ReactivateCommand(const Options& options, const Deadline& deadline) {
+    // Another window of ours takes the activation for a moment, as a user's click elsewhere
+    // would, and then the window is brought back.
+    const HWND hwnd = RequireWindow(options.title);
+    const UniqueWindow other{CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"gromel-driver",
+                                             WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 80, 40,
+                                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)};
+    if (!other) throw Win32Error("CreateWindowExW");
+    BringToForeground(other.get(), deadline);
+    BringToForeground(hwnd, deadline);
+    return JsonObject{}.Number("hwnd", HandleNumber(hwnd)).Text();
 }
 
 std::string CloseCommand(const Options& options, const Deadline&) {
@@ -149,25 +173,4 @@ std::string SysColorCommand(const Options& options, const Deadline&) {
         if (!SetSysColors(1, &index, &color)) throw Win32Error("SetSysColors");
     }
     return RrGgBb(GetSysColor(index));
-}
-
-std::string WaitProcessExitCommand(const Options& options, const Deadline& deadline) {
-    const auto pid = static_cast<DWORD>(ParseInteger(options.args[0], 1, 0x7FFFFFFF, "PID"));
-    UniqueHandle process{OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)};
-    if (!process) {
-        const DWORD error = GetLastError();
-        // An ended process whose last handle is closed has no exit code left to read.
-        if (error == ERROR_INVALID_PARAMETER)
-            throw DriverError(kExitTimeout, "no process " + std::to_string(pid));
-        throw Win32Error("OpenProcess", error);
-    }
-    switch (WaitForSingleObject(process.get(), deadline.RemainingMs())) {
-    case WAIT_OBJECT_0: break;
-    case WAIT_TIMEOUT:
-        throw DriverError(kExitTimeout, "timed out waiting for process " + std::to_string(pid));
-    default: throw Win32Error("WaitForSingleObject");
-    }
-    DWORD code = 0;
-    if (!GetExitCodeProcess(process.get(), &code)) throw Win32Error("GetExitCodeProcess");
-    return JsonObject{}.Number("pid", pid).Number("exitCode", code).Text();
 }

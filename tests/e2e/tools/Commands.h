@@ -16,16 +16,18 @@ struct Options {
 using CommandFn = std::string (*)(const Options&, const Deadline&);
 
 std::string WaitWindowCommand(const Options& options, const Deadline& deadline);
-std::string WaitGoneCommand(const Options& options, const Deadline& deadline);
 std::string DescribeCommand(const Options& options, const Deadline& deadline);
 std::string ClickCommand(const Options& options, const Deadline& deadline);
 std::string ClickAtCommand(const Options& options, const Deadline& deadline);
 std::string KeysCommand(const Options& options, const Deadline& deadline);
+std::string BurstCommand(const Options& options, const Deadline& deadline);
+std::string WaitIdleCommand(const Options& options, const Deadline& deadline);
+std::string ReactivateCommand(const Options& options, const Deadline& deadline);
+std::string ToolTipCommand(const Options& options, const Deadline& deadline);
 std::string CloseCommand(const Options& options, const Deadline& deadline);
 std::string SysCloseCommand(const Options& options, const Deadline& deadline);
 std::string EndSessionCommand(const Options& options, const Deadline& deadline);
 std::string SysColorCommand(const Options& options, const Deadline& deadline);
-std::string WaitProcessExitCommand(const Options& options, const Deadline& deadline);
 std::string AccessibleNameCommand(const Options& options, const Deadline& deadline);
 std::string DpiChangedCommand(const Options& options, const Deadline& deadline);
 

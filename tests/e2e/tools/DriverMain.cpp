@@ -29,16 +29,18 @@ constexpr unsigned kWindow = kTimeout | kTitle;
 
 constexpr Command kCommands[] = {
     {L"wait-window", WaitWindowCommand, 0, 0, kWindow},
-    {L"wait-gone", WaitGoneCommand, 0, 0, kWindow},
+    {L"wait-idle", WaitIdleCommand, 0, 0, kWindow},
     {L"describe", DescribeCommand, 0, 0, kWindow},
     {L"click", ClickCommand, 1, 1, kWindow | kDouble},
     {L"click-at", ClickAtCommand, 2, 2, kWindow | kDouble},
     {L"keys", KeysCommand, 1, 64, kWindow | kRepeat},
+    {L"burst", BurstCommand, 1, 64, kWindow},
+    {L"tooltip", ToolTipCommand, 1, 1, kWindow},
+    {L"reactivate", ReactivateCommand, 0, 0, kWindow},
     {L"close", CloseCommand, 0, 0, kWindow},
     {L"sysclose", SysCloseCommand, 0, 0, kWindow},
     {L"endsession", EndSessionCommand, 0, 0, kWindow},
     {L"syscolor", SysColorCommand, 1, 2, kTimeout},
-    {L"wait-process-exit", WaitProcessExitCommand, 1, 1, kTimeout},
     {L"accname", AccessibleNameCommand, 1, 1, kWindow},
     {L"dpichanged", DpiChangedCommand, 1, 1, kWindow},
 };
@@ -46,17 +48,19 @@ constexpr Command kCommands[] = {
 constexpr char kUsage[] =
     "usage: gromel-driver COMMAND [ARGUMENTS] [OPTIONS]\n"
     "  wait-window        wait for a visible window with the title; prints {hwnd, pid}\n"
-    "  wait-gone          wait until no window with the title exists\n"
-    "  describe           print the window, its controls, focus, tab order and tooltip\n"
+    "  wait-idle          wait until the window has handled all input queued before\n"
+    "  describe           print the window, its controls, focus, tab order, default button\n"
     "  click NAME         click the centre of Command1, Command2, Command3 or Text1\n"
     "  click-at X Y       click at a screen point\n"
     "  keys KEY...        press keys: [SHIFT+|CTRL+|ALT+]TAB RETURN SPACE ESCAPE F4\n"
     "                     LEFT RIGHT UP DOWN, e.g. SHIFT+TAB ALT+F4\n"
+    "  burst STEP...      keys and click:NAME steps, all queued at once\n"
+    "  tooltip NAME       rest the pointer on a control; print the tooltip that shows\n"
+    "  reactivate         activate another window, then the window again\n"
     "  close | sysclose   post WM_CLOSE | WM_SYSCOMMAND SC_CLOSE\n"
     "  endsession         send WM_QUERYENDSESSION, then WM_ENDSESSION if it agreed\n"
     "  syscolor INDEX [RRGGBB]  set a system colour first if given; print it\n"
-    "  wait-process-exit PID    wait for a process to end; prints its exit code\n"
-    "  accname ID         what a screen reader hears for a control: {name, role}\n"
+    "  accname NAME       what a screen reader hears for a control: {name, role}\n"
     "  dpichanged DPI     send WM_DPICHANGED as a move to a monitor of that DPI would\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up)\n"

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "DriverError.h"
@@ -40,4 +41,13 @@ void ThrowSendFailure(UINT msg, DWORD error, const Deadline& deadline) {
     if (error == ERROR_TIMEOUT || deadline.Passed())
         throw DriverError(kExitTimeout, "timed out: no answer to message " + Hex(msg));
     throw Win32Error("SendMessageTimeoutW", error);
+}
+
+std::wstring SentText(HWND hwnd, const Deadline& deadline) {
+    const LRESULT length = Send(hwnd, WM_GETTEXTLENGTH, 0, 0, deadline);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT copied =
+        Send(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), deadline);
+    text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
+    return text;
 }

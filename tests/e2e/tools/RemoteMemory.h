@@ -1,5 +1,5 @@
 #pragma once
-// Memory in the launcher's address space, for messages whose pointers no system marshals.
+// Memory in the launcher's address space, for a message whose pointer no system marshals.
 
 #include <windows.h>
 
@@ -25,11 +25,6 @@ public:
         SIZE_T done = 0;
         if (!WriteProcessMemory(process_, address_, data, size, &done) || done != size)
             throw Win32Error("WriteProcessMemory");
-    }
-    void Read(void* data, SIZE_T size) const {
-        SIZE_T done = 0;
-        if (!ReadProcessMemory(process_, address_, data, size, &done) || done != size)
-            throw Win32Error("ReadProcessMemory");
     }
 
 private:

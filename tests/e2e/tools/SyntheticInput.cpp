@@ -96,9 +96,8 @@ const KeyName* Lookup(const KeyName (&table)[N], std::wstring_view name) {
     return nullptr;
 }
 
-}  // namespace
-
-void ClickAt(POINT point, bool doubleClick) {
+// The absolute position of a screen point in SendInput's units.
+POINT Absolute(POINT point) {
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
@@ -107,9 +106,19 @@ void ClickAt(POINT point, bool doubleClick) {
         point.y >= top + height)
         throw DriverError(kExitFailure, "point (" + std::to_string(point.x) + ", " +
                                             std::to_string(point.y) + ") is off the screen");
+    return POINT{Normalise(point.x - left, width), Normalise(point.y - top, height)};
+}
 
-    const LONG dx = Normalise(point.x - left, width);
-    const LONG dy = Normalise(point.y - top, height);
+}  // namespace
+
+void MoveTo(POINT point) {
+    const POINT at = Absolute(point);
+    Inject(MouseInput(0, at.x, at.y));
+}
+
+void ClickAt(POINT point, bool doubleClick) {
+    const POINT at = Absolute(point);
+    const LONG dx = at.x, dy = at.y;
     Inject(MouseInput(0, dx, dy));
     Sleep(kSettlePauseMs);
     for (int click = 0; click < (doubleClick ? 2 : 1); ++click) {
@@ -146,4 +155,25 @@ void PressChord(const KeyChord& chord, int repeat) {
     // Released last-pressed first, as fingers would; a vector does not promise that order.
     while (!modifiers.empty()) modifiers.pop_back();
     Sleep(kSettlePauseMs);
+}
+
+void SendBurst(const std::vector<InputStep>& steps) {
+    std::vector<INPUT> inputs;
+    for (const InputStep& step : steps) {
+        if (step.isClick) {
+            const POINT at = Absolute(step.point);
+            inputs.push_back(MouseInput(0, at.x, at.y));
+            inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN, at.x, at.y));
+            inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP, at.x, at.y));
+            continue;
+        }
+        const KeyChord& chord = step.chord;
+        for (WORD vk : chord.modifiers) inputs.push_back(KeyInput(vk, false, false));
+        inputs.push_back(KeyInput(chord.key, chord.extended, false));
+        inputs.push_back(KeyInput(chord.key, chord.extended, true));
+        for (auto vk = chord.modifiers.rbegin(); vk != chord.modifiers.rend(); ++vk)
+            inputs.push_back(KeyInput(*vk, false, true));
+    }
+    const auto count = static_cast<UINT>(inputs.size());
+    if (SendInput(count, inputs.data(), sizeof(INPUT)) != count) throw Win32Error("SendInput");
 }

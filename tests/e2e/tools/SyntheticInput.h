@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// A screen point, in the physical pixels a DPI-aware process sees.
+// Screen points, in the physical pixels a DPI-aware process sees.
+void MoveTo(POINT point);
 void ClickAt(POINT point, bool doubleClick);
 
 struct KeyChord {
@@ -20,3 +21,14 @@ KeyChord ParseKeyChord(std::wstring_view name);
 
 // repeat key-downs and one key-up, the way a held key auto-repeats.
 void PressChord(const KeyChord& chord, int repeat);
+
+// A click at a point, or a key chord, as one step of a burst.
+struct InputStep {
+    bool isClick;
+    POINT point;
+    KeyChord chord;
+};
+
+// Every step in one SendInput call, so that all of it is queued before the target has handled
+// any of it: a user faster than the program.
+void SendBurst(const std::vector<InputStep>& steps);

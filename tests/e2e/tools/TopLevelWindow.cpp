@@ -8,7 +8,6 @@ namespace {
 
 struct Search {
     const std::wstring* title;
-    bool visibleOnly;
     HWND found;
 };
 
@@ -22,25 +21,30 @@ bool HasTitle(HWND hwnd, const std::wstring& title) {
            title;
 }
 
-BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lp) {
+BOOL CALLBACK MatchVisibleWindow(HWND hwnd, LPARAM lp) {
     auto& search = *reinterpret_cast<Search*>(lp);
-    if (search.visibleOnly && !IsWindowVisible(hwnd)) return TRUE;
-    if (!HasTitle(hwnd, *search.title)) return TRUE;
+    if (!IsWindowVisible(hwnd) || !HasTitle(hwnd, *search.title)) return TRUE;
     search.found = hwnd;
     return FALSE;
 }
 
-HWND FindWindowWithTitle(const std::wstring& title, bool visibleOnly) {
-    Search search{&title, visibleOnly, nullptr};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::string Quoted(const std::wstring& title) { return "\"" + Utf8(title) + "\""; }
+
+struct ControlName {
+    const wchar_t* name;
+    int id;
+};
+
+constexpr ControlName kControls[] = {
+    {L"Command1", 101}, {L"Command2", 102}, {L"Command3", 103}, {L"Text1", 104}};
 
 }  // namespace
 
-HWND FindVisibleWindow(const std::wstring& title) { return FindWindowWithTitle(title, true); }
+HWND FindVisibleWindow(const std::wstring& title) {
+    Search search{&title, nullptr};
+    EnumWindows(MatchVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 HWND RequireWindow(const std::wstring& title) {
     if (HWND hwnd = FindVisibleWindow(title)) return hwnd;
@@ -57,13 +61,14 @@ HWND WaitForWindow(const std::wstring& title, const Deadline& deadline) {
     }
 }
 
-void WaitUntilGone(const std::wstring& title, const Deadline& deadline) {
-    while (FindWindowWithTitle(title, false)) {
-        if (deadline.Passed())
-            throw DriverError(kExitTimeout,
-                              "timed out: the window titled " + Quoted(title) + " still exists");
-        deadline.Pause();
+HWND RequireControl(HWND window, const std::wstring& name) {
+    for (const ControlName& control : kControls) {
+        if (name != control.name) continue;
+        if (const HWND hwnd = GetDlgItem(window, control.id)) return hwnd;
+        throw DriverError(kExitTimeout, "the window has no control " + Utf8(name));
     }
+    throw DriverError(kExitFailure, "unknown control " + Utf8(name) +
+                                        " (want Command1, Command2, Command3 or Text1)");
 }
 
 void BringToForeground(HWND hwnd, const Deadline& deadline) {

@@ -1,5 +1,5 @@
 #pragma once
-// Finds the launcher's top-level window by its caption and waits for it to come or go.
+// Finds the launcher's top-level window by its caption, and its controls by their names.
 
 #include <windows.h>
 
@@ -15,8 +15,8 @@ HWND RequireWindow(const std::wstring& title);
 
 HWND WaitForWindow(const std::wstring& title, const Deadline& deadline);
 
-// Returns once no top-level window with this caption exists, hidden or not.
-void WaitUntilGone(const std::wstring& title, const Deadline& deadline);
+// Command1, Command2, Command3 or Text1 of the window; any other name ends the command.
+HWND RequireControl(HWND window, const std::wstring& name);
 
 // Keys go to the foreground window and a click only reaches a window on top, so no input
 // may be sent before this holds.

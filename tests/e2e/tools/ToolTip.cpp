@@ -1,0 +1,58 @@
+// What a user sees when the pointer rests on a control: the tooltip that the control's thread
+// shows.
+
+#include "Commands.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "DriverError.h"
+#include "Json.h"
+#include "Messages.h"
+#include "SyntheticInput.h"
+#include "TopLevelWindow.h"
+
+namespace {
+
+struct Search {
+    HWND found;
+};
+
+BOOL CALLBACK MatchVisibleToolTip(HWND hwnd, LPARAM lp) {
+    wchar_t name[64]{};
+    const int length = GetClassNameW(hwnd, name, 64);
+    if (CompareStringOrdinal(name, length, TOOLTIPS_CLASSW, -1, TRUE) != CSTR_EQUAL ||
+        !IsWindowVisible(hwnd))
+        return TRUE;
+    reinterpret_cast<Search*>(lp)->found = hwnd;
+    return FALSE;
+}
+
+HWND VisibleToolTipOf(DWORD tid) {
+    Search search{nullptr};
+    EnumThreadWindows(tid, MatchVisibleToolTip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+std::string ToolTipCommand(const Options& options, const Deadline& deadline) {
+    const HWND hwnd = RequireWindow(options.title);
+    const HWND control = RequireControl(hwnd, options.args[0]);
+    RECT rc{};
+    if (!GetWindowRect(control, &rc)) throw Win32Error("GetWindowRect");
+    BringToForeground(hwnd, deadline);
+    // Two moves: a tooltip starts its timer on the first mouse move it sees over the tool.
+    MoveTo(POINT{rc.left + (rc.right - rc.left) / 2 - 1, (rc.top + rc.bottom) / 2});
+    MoveTo(POINT{rc.left + (rc.right - rc.left) / 2, (rc.top + rc.bottom) / 2});
+    const DWORD tid = GetWindowThreadProcessId(hwnd, nullptr);
+    for (;;) {
+        if (const HWND tip = VisibleToolTipOf(tid)) {
+            // A tooltip answers WM_GETTEXT with the text it shows.
+            return JsonObject{}.String("text", SentText(tip, deadline)).Text();
+        }
+        if (deadline.Passed()) throw DriverError(kExitTimeout, "no tooltip appeared");
+        deadline.Pause();
+    }
+}
