@@ -11,10 +11,12 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 # _WIN32_WINNT is the oldest Windows we support, so a newer call fails to compile, not to load.
 target_compile_definitions(gromel_platform INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+# Stack smashing ends the program instead of running on (its support is linked in statically).
+target_compile_options(gromel_platform INTERFACE -fstack-protector-strong)
 # Static: the programs need only DLLs that Windows ships. ASLR and DEP, and no timestamp, so that
 # the same sources give the same bytes. ld drops the relocations that ASLR needs unless told.
 target_link_options(gromel_platform INTERFACE
-    -static -Wl,--nxcompat -Wl,--dynamicbase -Wl,--enable-reloc-section -Wl,--no-insert-timestamp
+    -static -fstack-protector-strong -Wl,--nxcompat -Wl,--dynamicbase -Wl,--enable-reloc-section -Wl,--no-insert-timestamp
     $<$<CONFIG:Release>:-s>)
 
 # A Windows program of ours, entered at wWinMain or wmain.

@@ -15,27 +15,41 @@ EffectWindow EffectWindowOf(const FormState& form) noexcept {
     return EffectWindow{FormHandle(form), form.description->backColor};
 }
 
-const wchar_t* CommandLineOf(std::uint16_t controlId) noexcept {
-    return FindLaunchEntry(controlId)->commandLine;
+constexpr wchar_t kStartFailed[] = L"The game could not be started.";
+
+// Where the launcher looked, in words for a user whose game is not there. The error keeps a
+// pointer to it until its box is shown, so it has static storage.
+const wchar_t* NotFoundHint(const LaunchEntry& game) noexcept {
+    static wchar_t hint[160];
+    wsprintfW(hint,
+              L"The launcher looks for the game at %s and nowhere else. Install the game there, "
+              L"then try again.",
+              game.program.text);
+    return hint;
 }
 
-void StartProgram(const wchar_t* commandLine) {
+void StartGame(const LaunchEntry& game) {
     // CreateProcessW may write into the command line, so it gets our own copy.
     wchar_t writable[MAX_PATH];
-    if (lstrlenW(commandLine) >= static_cast<int>(ARRAYSIZE(writable))) {
+    if (lstrlenW(game.commandLine) >= static_cast<int>(ARRAYSIZE(writable))) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        throw Win32Error(L"The game could not be started.", commandLine);
+        throw Win32Error(kStartFailed, game.commandLine);
     }
-    lstrcpynW(writable, commandLine, ARRAYSIZE(writable));
+    lstrcpynW(writable, game.commandLine, ARRAYSIZE(writable));
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, writable, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started)) {
-        throw Win32Error(L"The game could not be started.", commandLine);
+    // The program by its full name: left to the line, the system would try what its blanks
+    // could mean ("C:\Duke3d\Duke3d map.exe", a file without extension) before the game.
+    if (!CreateProcessW(game.program.text, writable, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+        const DWORD error = GetLastError();
+        const bool notThere = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        throw RunTimeError{kStartFailed, game.commandLine, error,
+                           notThere ? NotFoundHint(game) : nullptr};
     }
     // The game runs on by itself: neither waited for nor watched.
     const UniqueHandle process{started.hProcess};
@@ -43,17 +57,17 @@ void StartProgram(const wchar_t* commandLine) {
 }
 
 // Starts the game without waiting for it, then ends the launcher.
-void LaunchGame(FormState& form, const wchar_t* commandLine) {
-    StartProgram(commandLine);
+void LaunchGame(FormState& form, std::uint16_t button) {
+    StartGame(*FindLaunchEntry(button));
     ImplodeEffect(EffectWindowOf(form), kEffectSteps);
     EndProgram(form);
 }
 
 void Form_Load(FormState& form) { ExplodeEffect(EffectWindowOf(form), kEffectSteps); }
 
-void Command1_Click(FormState& form) { LaunchGame(form, CommandLineOf(IDC_COMMAND1)); }
-void Command2_Click(FormState& form) { LaunchGame(form, CommandLineOf(IDC_COMMAND2)); }
-void Command3_Click(FormState& form) { LaunchGame(form, CommandLineOf(IDC_COMMAND3)); }
+void Command1_Click(FormState& form) { LaunchGame(form, IDC_COMMAND1); }
+void Command2_Click(FormState& form) { LaunchGame(form, IDC_COMMAND2); }
+void Command3_Click(FormState& form) { LaunchGame(form, IDC_COMMAND3); }
 
 void Form_QueryUnload(FormState& form, bool& /*Cancel*/, UnloadMode /*UnloadMode*/) {
     // A close request is never refused, whatever its reason.

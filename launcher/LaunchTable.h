@@ -2,13 +2,51 @@
 // Which button starts what: one fixed game command line per difficulty button.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+// Text worked out when the program is compiled, so it has static storage like a literal.
+template <std::size_t N>
+struct FixedText {
+    wchar_t text[N]{};
+
+    constexpr void Append(const wchar_t* more, std::size_t count = ~std::size_t{0}) {
+        std::size_t at = 0;
+        while (text[at]) ++at;
+        for (std::size_t i = 0; i < count && more[i]; ++i) {
+            if (at + 1 >= N) throw "text longer than its room";  // fails the build, not the program
+            text[at++] = more[i];
+        }
+    }
+};
+
+// The program a command line starts, as the system would look for it: the line's first word,
+// with the extension .exe when that word has none.
+template <std::size_t N>
+constexpr FixedText<N> ProgramOf(const wchar_t* commandLine) {
+    std::size_t end = 0;
+    bool hasExtension = false;
+    for (; commandLine[end] && commandLine[end] != L' '; ++end) {
+        if (commandLine[end] == L'.') hasExtension = true;
+        if (commandLine[end] == L'\\') hasExtension = false;
+    }
+    FixedText<N> program;
+    program.Append(commandLine, end);
+    if (!hasExtension) program.Append(L".exe");
+    return program;
+}
 
 struct LaunchEntry {
     std::uint16_t controlId;
-    // Handed to the system whole: no quoting, no working directory, nothing added.
+    // Handed to the game whole: no quoting, no working directory, nothing added.
     const wchar_t* commandLine;
+    // What the system is told to start, so that it does not guess from the line's blanks.
+    FixedText<32> program;
 };
+
+constexpr LaunchEntry MakeLaunchEntry(std::uint16_t controlId, const wchar_t* commandLine) {
+    return LaunchEntry{controlId, commandLine, ProgramOf<32>(commandLine)};
+}
 
 extern const std::array<LaunchEntry, 3> kLaunchTable;
 

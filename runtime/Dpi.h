@@ -5,6 +5,9 @@
 
 #include "runtime/Win32Handles.h"
 
+// The DPI that windows open at on the primary monitor, before they have one of their own.
+int SystemDpi() noexcept;
+
 // The window's own DPI where the system tracks it per monitor, the system DPI otherwise.
 int DpiOfWindow(HWND hwnd) noexcept;
 
@@ -13,4 +16,4 @@ SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD e
                          int dpi) noexcept;
 
 // The default interface font, at dpi.
-UniqueFont CreateInterfaceFont(int dpi) noexcept;
+LOGFONTW InterfaceFont(int dpi) noexcept;

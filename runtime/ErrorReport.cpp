@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "runtime/Win32Handles.h"
+
 namespace {
 
 class MessageText {
@@ -44,11 +46,47 @@ private:
     int length_ = 0;
 };
 
+// The keys and the mouse button that press a button may still be held when its handler fails.
+constexpr int kPressingKeys[] = {VK_RETURN, VK_SPACE, VK_LBUTTON, VK_RBUTTON};
+constexpr ULONGLONG kLongestWaitForReleaseMs = 2000;
+
+void WaitUntilKeysAreReleased() noexcept {
+    const ULONGLONG end = GetTickCount64() + kLongestWaitForReleaseMs;
+    for (;;) {
+        bool held = false;
+        for (int key : kPressingKeys) held = held || (GetAsyncKeyState(key) & 0x8000) != 0;
+        if (!held || GetTickCount64() >= end) return;
+        Sleep(10);
+    }
+}
+
+void DropQueuedInput() noexcept {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
+    while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {}
+}
+
+// A hook procedure is handed nothing of ours, so what the one box at a time needs lives here.
+struct BoxHook {
+    HHOOK hook = nullptr;
+    bool appeared = false;
+} box;
+
+// The box is activated as it appears: keys and clicks queued up to then were the user's answer
+// to the window that failed, not to the box. Later activations are the user's own.
+LRESULT CALLBACK DropInputWhenTheBoxAppears(int code, WPARAM wp, LPARAM lp) noexcept {
+    if (code == HCBT_ACTIVATE && !box.appeared) {
+        box.appeared = true;
+        DropQueuedInput();
+    }
+    return CallNextHookEx(box.hook, code, wp, lp);
+}
+
 }  // namespace
 
-RunTimeError Win32Error(const wchar_t* what, const wchar_t* subject) noexcept {
+RunTimeError Win32Error(const wchar_t* what, const wchar_t* subject, const wchar_t* hint) noexcept {
     const DWORD code = GetLastError();
-    return RunTimeError{what, subject, code};
+    return RunTimeError{what, subject, code, hint};
 }
 
 void ShowRunTimeError(const RunTimeError& error, const wchar_t* caption) noexcept {
@@ -56,5 +94,12 @@ void ShowRunTimeError(const RunTimeError& error, const wchar_t* caption) noexcep
     text.Append(error.What());
     if (error.Subject()) text.AppendParagraph(error.Subject());
     if (error.SystemError()) text.AppendSystemReason(error.SystemError(), error.Subject());
+    if (error.Hint()) text.AppendParagraph(error.Hint());
+
+    WaitUntilKeysAreReleased();
+    box = BoxHook{};
+    const UniqueHook hook{
+        SetWindowsHookExW(WH_CBT, DropInputWhenTheBoxAppears, nullptr, GetCurrentThreadId())};
+    box.hook = hook.get();
     MessageBoxW(nullptr, text.get(), caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

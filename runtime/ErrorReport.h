@@ -4,8 +4,10 @@
 #include "runtime/RunTimeError.h"
 
 // Reads GetLastError() before anything else can overwrite it.
-RunTimeError Win32Error(const wchar_t* what, const wchar_t* subject = nullptr) noexcept;
+RunTimeError Win32Error(const wchar_t* what, const wchar_t* subject = nullptr,
+                        const wchar_t* hint = nullptr) noexcept;
 
-// The error's description, what it concerns and the system's reason, in a box with no owner
-// window under the given caption.
+// The error's description, what it concerns, the system's reason and the hint, in a box with no
+// owner window under the given caption. Input meant for the window that failed, queued before
+// the box appears, does not answer the box: the user gets to read it.
 void ShowRunTimeError(const RunTimeError& error, const wchar_t* caption) noexcept;

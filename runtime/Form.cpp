@@ -2,23 +2,13 @@
 
 #include "runtime/Form.h"
 
-#include <commctrl.h>
-
-#include <utility>
-
-#include "runtime/Dpi.h"
 #include "runtime/ErrorReport.h"
-#include "runtime/FormWindowStyle.h"
+#include "runtime/FormLayout.h"
 #include "runtime/PictureButton.h"
 #include "runtime/SystemColors.h"
+#include "runtime/ToolTips.h"
 
 namespace {
-
-constexpr wchar_t kFormClass[] = L"GromelLauncherForm";
-constexpr int kPictureSizeAt96 = 32;
-constexpr wchar_t kWindowFailed[] = L"The launcher's window could not be created.";
-
-LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
 ControlWindow* FindControl(FormState& form, UINT id) noexcept {
     for (std::size_t i = 0; i < form.controlCount; ++i) {
@@ -45,128 +35,6 @@ UINT DefaultButtonId(const FormState& form) noexcept {
     return 0;
 }
 
-void RegisterFormClass(HINSTANCE hinst, const FormDescription& description) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = FormProc;
-    wc.hInstance = hinst;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kFormClass;
-    // Shared icons: the system frees them with the module.
-    wc.hIcon = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId),
-                                             IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId),
-                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    // No background brush: WM_PAINT covers every pixel, so nothing is erased first.
-    if (!RegisterClassExW(&wc)) throw Win32Error(kWindowFailed);
-}
-
-void CreateControls(FormState& form) {
-    if (form.description->controlCount > kMaxControls) throw RunTimeError{kWindowFailed};
-    const HWND parent = form.window.get();
-    // Created in tab order: the dialog keys walk the controls in the order they were made.
-    const TabOrder order = ControlsInTabOrder(*form.description);
-    for (std::size_t i = 0; i < order.count; ++i) {
-        const ControlDescription& c = *order.controls[i];
-        const bool button = c.kind == ControlKind::PictureButton;
-        const HWND hwnd = CreateWindowExW(
-            button ? 0 : WS_EX_CLIENTEDGE, button ? L"BUTTON" : L"EDIT", c.text,
-            WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                (button ? BS_OWNERDRAW | BS_NOTIFY : ES_READONLY | ES_AUTOHSCROLL | ES_LEFT),
-            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), form.hinst,
-            nullptr);
-        if (!hwnd) throw Win32Error(kWindowFailed);
-        form.controls[i].description = &c;
-        form.controls[i].hwnd = hwnd;
-        form.controlCount = i + 1;
-    }
-    if (form.controlCount) form.lastFocus = form.controls[0].hwnd;
-}
-
-void CreateToolTips(FormState& form) {
-    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-    const HWND parent = form.window.get();
-    HWND hwndTip = nullptr;
-    for (std::size_t i = 0; i < form.controlCount; ++i) {
-        const ControlWindow& c = form.controls[i];
-        if (!c.description->toolTip) continue;
-        if (!hwndTip) {
-            // Owned by the form, so it goes when the form goes.
-            hwndTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
-                                      form.hinst, nullptr);
-            if (!hwndTip) throw Win32Error(kWindowFailed);
-        }
-        TOOLINFOW tool{};
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = parent;
-        tool.uId = reinterpret_cast<UINT_PTR>(c.hwnd);
-        tool.lpszText = const_cast<LPWSTR>(c.description->toolTip);
-        SendMessageW(hwndTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-}
-
-// Sizes everything from twips at the window's DPI; the artwork is scaled by the same factor.
-void LayOut(FormState& form, int dpi) {
-    form.dpi = dpi;
-    // The controls let go of the old font before it is deleted.
-    UniqueFont font = CreateInterfaceFont(dpi);
-    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, dpi);
-    const int pictureSize = ScaleForDpi(kPictureSizeAt96, dpi);
-    for (std::size_t i = 0; i < form.controlCount; ++i) {
-        ControlWindow& c = form.controls[i];
-        const PixelRect r = ToPixels(c.description->place, dpi);
-        SetWindowPos(c.hwnd, nullptr, r.left, r.top, r.Width(), r.Height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
-        if (c.description->pictureId) {
-            c.picture.reset(static_cast<HICON>(
-                LoadImageW(form.hinst, MAKEINTRESOURCEW(c.description->pictureId), IMAGE_ICON,
-                           pictureSize, pictureSize, 0)));
-        }
-        InvalidateRect(c.hwnd, nullptr, TRUE);
-    }
-    form.font = std::move(font);
-    InvalidateRect(form.window.get(), nullptr, FALSE);
-}
-
-SIZE OuterSize(const FormState& form) noexcept {
-    return WindowSizeForClient(TwipsToPixels(form.description->clientWidth, form.dpi),
-                               TwipsToPixels(form.description->clientHeight, form.dpi), kFormStyle,
-                               kFormExStyle, form.dpi);
-}
-
-// Moves the window's top-left corner to (x, y) and sizes it for its client area at form.dpi.
-void PlaceWindow(FormState& form, int x, int y) noexcept {
-    const HWND hwnd = form.window.get();
-    SIZE size = OuterSize(form);
-    SetWindowPos(hwnd, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    // Where the frame is not drawn at the new DPI yet (Wine keeps the old one), the computed
-    // outer size misses; the client area is what must come out exact.
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    const int missingX = TwipsToPixels(form.description->clientWidth, form.dpi) - client.right;
-    const int missingY = TwipsToPixels(form.description->clientHeight, form.dpi) - client.bottom;
-    if (missingX || missingY) {
-        size.cx += missingX;
-        size.cy += missingY;
-        SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    }
-}
-
-void CentreOnWorkArea(FormState& form) noexcept {
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const SIZE size = OuterSize(form);
-    PlaceWindow(form, work.left + (work.right - work.left - size.cx) / 2,
-                work.top + (work.bottom - work.top - size.cy) / 2);
-}
-
 void Paint(FormState& form) {
     const PaintDC paint{form.window.get()};
     RECT client{};
@@ -187,7 +55,7 @@ void DrawItem(FormState& form, const DRAWITEMSTRUCT& item) noexcept {
     ControlWindow* c = FindControl(form, item.CtlID);
     if (!c || c->description->kind != ControlKind::PictureButton) return;
     const PictureButtonLook look{c->picture.get(), ScaleForDpi(kPictureSizeAt96, form.dpi),
-                                 form.font.get(), form.dpi, DefaultButtonId(form) == item.CtlID};
+                                 FontOf(form, *c), form.dpi, DefaultButtonId(form) == item.CtlID};
     DrawPictureButton(item, look);
 }
 
@@ -237,12 +105,6 @@ void OnActivate(FormState& form, WORD state) noexcept {
     }
 }
 
-// The window has moved to a monitor of another DPI: the system suggests where it should stand.
-void OnDpiChanged(FormState& form, int dpi, const RECT& suggested) {
-    LayOut(form, dpi);
-    PlaceWindow(form, suggested.left, suggested.top);
-}
-
 // Handlers are raised only while the program runs: not after it has been ended, and not
 // once an error is on its way out.
 bool RaisesEvents(const FormState& form) noexcept { return !form.ended && !form.pendingError; }
@@ -273,7 +135,8 @@ LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOW));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     case WM_DPICHANGED:
-        OnDpiChanged(form, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        // The window has moved to a monitor of another DPI; the system suggests where it goes.
+        LayOutAgain(form, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
         return 0;
     case WM_DESTROY:
         form.ended = true;
@@ -313,18 +176,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 }  // namespace
 
 void CreateForm(HINSTANCE hinst, FormState& form) {
-    const FormDescription& description = *form.description;
     form.hinst = hinst;
-    RegisterFormClass(hinst, description);
-    if (!CreateWindowExW(kFormExStyle, kFormClass, description.caption, kFormStyle, CW_USEDEFAULT,
-                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, hinst,
-                         &form)) {
-        throw Win32Error(kWindowFailed);
-    }
+    CreateFormWindow(form, FormProc);
     CreateControls(form);
-    CreateToolTips(form);
-    LayOut(form, DpiOfWindow(form.window.get()));
-    CentreOnWorkArea(form);
+    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, form.dpi);
 }
 
 void RaiseLoad(FormState& form) {
@@ -334,6 +189,9 @@ void RaiseLoad(FormState& form) {
 void ShowForm(FormState& form, int show) {
     ShowWindow(form.window.get(), show);
     UpdateWindow(form.window.get());
+    // Nothing can rest on a control before the window is up, so its tooltips need not delay it;
+    // they are in place before the first message is handled.
+    CreateToolTips(form);
 }
 
 int RunMessageLoop(FormState& form) {

@@ -40,10 +40,11 @@ struct ControlWindow {
     const ControlDescription* description = nullptr;
     HWND hwnd = nullptr;  // owned by the form's window
     UniqueIcon picture;
+    UniqueFont ownFont;  // where its text needs a smaller font than the form's
 };
 
-// Everything the form owns. The window is declared last, so it goes first, before the
-// font and pictures that its controls still use.
+// Everything the form owns. The window is declared last, so it goes first, before the fonts
+// and pictures that its controls still use, and before the DLL whose tooltip it owns.
 struct FormState {
     FormState(const FormDescription& formDescription, const FormEvents& formEvents) noexcept
         : description(&formDescription), events(&formEvents) {}
@@ -57,21 +58,22 @@ struct FormState {
     std::array<ControlWindow, kMaxControls> controls{};  // in tab order
     std::size_t controlCount = 0;
     HWND lastFocus = nullptr;  // given back the focus when the window is activated again
-    UniqueFont font;
+    UniqueFont font;           // the default interface font at the window's DPI
     BackgroundPicture picture;
-    bool ended = false;  // no event is raised once the program is ending
+    UniqueModule commonControls;  // loaded for the tooltips once the window is up
+    bool ended = false;           // no event is raised once the program is ending
     std::exception_ptr pendingError;
     UniqueWindow window;
 };
 
-// Creates the window and its controls, hidden, laid out and placed in the centre of the
-// primary monitor's work area. Throws RunTimeError on failure.
+// Creates the window and its controls, hidden, at their size and place for the DPI the window
+// opens at. Throws RunTimeError on failure.
 void CreateForm(HINSTANCE hinst, FormState& form);
 
 // Raises the form's load event: after the window has been created, before it is shown.
 void RaiseLoad(FormState& form);
 
-// Shows the window and paints it.
+// Shows the window with its picture and paints it; then gives the controls their tooltips.
 void ShowForm(FormState& form, int show);
 
 // Dispatches events until the window has gone or the program is ended; then rethrows an

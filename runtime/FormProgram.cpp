@@ -3,6 +3,7 @@
 #include "runtime/FormProgram.h"
 
 #include "runtime/ErrorReport.h"
+#include "runtime/SystemLibrary.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ void ForgetQuitRequest() noexcept {
 
 int RunFormProgram(HINSTANCE hinst, int show, const FormDescription& description,
                    const FormEvents& events) noexcept {
+    // Before anything of ours can make the system load a DLL.
+    LoadDllsFromSystemFolderOnly();
     try {
         return Run(hinst, show, description, events);
     } catch (const RunTimeError& error) {

@@ -13,3 +13,8 @@ struct PictureButtonLook {
 
 // Draws the whole face for WM_DRAWITEM; the DC belongs to the system.
 void DrawPictureButton(const DRAWITEMSTRUCT& item, const PictureButtonLook& look) noexcept;
+
+// Whether the caption, in look's font, shows whole on a button of this size: every line and
+// every word inside the room beneath the picture, with or without the default button's frame.
+bool CaptionFitsPictureButton(HDC measuring, const RECT& button, const wchar_t* caption,
+                              const PictureButtonLook& look) noexcept;

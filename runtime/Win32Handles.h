@@ -18,6 +18,12 @@ struct KernelHandleDeleter {
 struct WindowDeleter {
     void operator()(HWND h) const noexcept { DestroyWindow(h); }
 };
+struct ModuleDeleter {
+    void operator()(HMODULE h) const noexcept { FreeLibrary(h); }
+};
+struct HookDeleter {
+    void operator()(HHOOK h) const noexcept { UnhookWindowsHookEx(h); }
+};
 
 using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
@@ -25,6 +31,8 @@ using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDelete
 using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 using UniqueHandle = std::unique_ptr<void, KernelHandleDeleter>;
 using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter>;
+using UniqueHook = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookDeleter>;
 
 // GetDC/ReleaseDC; a null hwnd means the whole screen.
 class WindowDC {

@@ -161,3 +161,20 @@ def version_info(data):
                 if var_key == "Translation":
                     translations = list(struct.iter_unpack("<HH", var_value))
     return fixed, strings, translations
+
+
+def single_icon_file(image, width, height, colors, bits):
+    """An .ico file that holds one icon image (a DIB or PNG), for an image library to decode."""
+    entry = struct.pack("<BBBBHHII", width % 256, height % 256, colors, 0, 1, bits, len(image), 22)
+    return struct.pack("<HHH", 0, 1, 1) + entry + image
+
+
+def ico_image(data, width, bits=None):
+    """The image of that width (and bit count, if given) in an .ico file, as a one-image .ico."""
+    for i in range(struct.unpack_from("<H", data, 4)[0]):
+        w, h, colors, _, _, bit_count, length, offset = struct.unpack_from("<BBBBHHII", data,
+                                                                          6 + 16 * i)
+        if (w or 256) == width and bits in (None, bit_count):
+            return single_icon_file(data[offset:offset + length], w or 256, h or 256, colors,
+                                    bit_count)
+    raise ValueError(f"no {width}-pixel image" + (f" of {bits} bits" if bits else ""))

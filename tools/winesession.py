@@ -17,7 +17,15 @@ RELAY_INCLUDE = ";".join([
     "user32.GetSysColor", "user32.ShowWindow", "user32.DestroyWindow", "user32.MessageBoxW",
     "kernel32.CreateProcessW", "kernelbase.CreateProcessW",
 ])
-READY_MARK = "gromel-prefix-ready-2"
+READY_MARK = "gromel-prefix-ready-3"
+# Windows draws "MS Shell Dlg", the face of the default interface font, in Microsoft Sans Serif;
+# Wine in Tahoma, which is narrower. Wine is told Windows' choice, and without Microsoft's font
+# it takes the metric-compatible Liberation Sans, so texts are as wide as Windows makes them.
+WINDOWS_FONTS = {
+    r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes":
+        {"MS Shell Dlg": "Microsoft Sans Serif"},
+    r"HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements": {"Microsoft Sans Serif": "Liberation Sans"},
+}
 
 
 def _wine_env(prefix, display):
@@ -51,11 +59,13 @@ def _registry_file(entries):
 class WineSession:
     """Owns an Xvfb display (unless told to use an existing one) and the prefix's wineserver."""
 
-    def __init__(self, prefix, display=None, logs=None):
+    def __init__(self, prefix, display=None, logs=None, desktop_size=DESKTOP_SIZE):
         self.prefix = Path(prefix).resolve()
         self.logs = Path(logs or tempfile.mkdtemp(prefix="gromel-logs-"))
         self.logs.mkdir(parents=True, exist_ok=True)
         self.display = display
+        self.desktop_size = desktop_size
+        self.dpi = 96  # as a new prefix has it; set_dpi changes it
         self._xvfb = None
         self._children = []
 
@@ -71,6 +81,8 @@ class WineSession:
         if not self.display:
             self._start_xvfb()
         self.ensure_prefix()
+        if self.desktop_size != DESKTOP_SIZE:
+            self.set_desktop_size(self.desktop_size)
         return self
 
     def _start_xvfb(self):
@@ -78,7 +90,7 @@ class WineSession:
             if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
                 continue
             log = open(self.logs / "xvfb.log", "wb")
-            width, height = DESKTOP_SIZE
+            width, height = self.desktop_size
             self._xvfb = subprocess.Popen(
                 ["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
@@ -111,6 +123,7 @@ class WineSession:
             r"HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops": {
                 "Default": f"{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}"},
             r"HKEY_CURRENT_USER\Software\Wine\Debug": {"RelayInclude": RELAY_INCLUDE},
+            **WINDOWS_FONTS,
         })
         self.kill_wineserver()
         mark.write_text("ready\n")
@@ -130,6 +143,13 @@ class WineSession:
         self._wait(["wine", "regedit", "/S", str(reg)], timeout=120, log="regedit.log")
         self._wait(["wineserver", "-w"], timeout=60, log="wineserver.log")
 
+    def set_desktop_size(self, size):
+        """The size of Wine's desktop for programs started from now on; the display's own size
+        is fixed when the session starts."""
+        self.set_registry({r"HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops":
+                           {"Default": f"{size[0]}x{size[1]}"}})
+        self.kill_wineserver()
+
     def set_dpi(self, dpi):
         self.set_registry({
             r"HKEY_CURRENT_USER\Control Panel\Desktop": {"LogPixels": dpi},
@@ -137,6 +157,7 @@ class WineSession:
                 {"LogPixels": dpi},
         })
         self.kill_wineserver()
+        self.dpi = dpi
 
     @property
     def drive_c(self):
@@ -222,4 +243,7 @@ if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[1] != "prepare":
         sys.exit("usage: winesession.py prepare PREFIX")
     with WineSession(sys.argv[2]) as session:
+        # As every test class expects to find it, whatever an interrupted run left.
+        session.set_dpi(96)
+        session.set_desktop_size(DESKTOP_SIZE)
         print(f"Wine prefix ready: {session.prefix}")

@@ -11,7 +11,7 @@ import unittest
 from pathlib import Path
 
 from peimage import PeImage
-from winesession import WineSession, install_program
+from winesession import DESKTOP_SIZE, WineSession, install_program
 
 TITLE = "GROMEL: BY PELLITOR"
 GAME = r"C:\Duke3d\Duke3d.exe"
@@ -155,6 +155,7 @@ class LauncherTest(unittest.TestCase):
     """One Wine session (display, prefix, wineserver) for each test class."""
 
     dpi = None
+    desktop_size = DESKTOP_SIZE
 
     @classmethod
     def setUpClass(cls):
@@ -164,15 +165,19 @@ class LauncherTest(unittest.TestCase):
         logs = Path(os.environ.get("GROMEL_E2E_LOGS", "/tmp/gromel-e2e")) / cls.__name__
         shutil.rmtree(logs, ignore_errors=True)
         cls.logs = logs
-        cls.session = WineSession(required_path("GROMEL_WINEPREFIX"), logs=logs)
+        cls.session = WineSession(required_path("GROMEL_WINEPREFIX"), logs=logs,
+                                  desktop_size=cls.desktop_size)
         cls.session.start()
         if cls.dpi:
             cls.session.set_dpi(cls.dpi)
 
     @classmethod
     def tearDownClass(cls):
-        if cls.dpi:
+        # The prefix is shared: it is left as the next test class expects it.
+        if cls.session.dpi != 96:
             cls.session.set_dpi(96)
+        if cls.desktop_size != DESKTOP_SIZE:
+            cls.session.set_desktop_size(DESKTOP_SIZE)
         cls.session.stop()
 
     def setUp(self):
@@ -224,10 +229,12 @@ class LauncherTest(unittest.TestCase):
             time.sleep(0.1)
 
     # ---- the launcher ----
-    def start_launcher(self, relay=False, cwd=None, **env):
+    def start_launcher(self, relay=False, cwd=None, exe=None, **env):
+        # One launcher at a time: an earlier case of the test may have left its own running.
+        self._end_launcher()
         debug = "+pid,+relay" if relay else "-all"
-        self.launcher = self.session.spawn([self.exe], f"gromel-{self._testMethodName}", cwd=cwd,
-                                           WINEDEBUG=debug, **env)
+        self.launcher = self.session.spawn([exe or self.exe], f"gromel-{self._testMethodName}",
+                                           cwd=cwd, WINEDEBUG=debug, **env)
         self.window = self.driver("wait-window", "--timeout", "40")
         return self.launcher
 
@@ -253,6 +260,23 @@ class LauncherTest(unittest.TestCase):
         """The window titled so has handled all input sent so far, and the launcher still runs."""
         self.driver("wait-idle", "--title", title)
         self.assertIsNone(self.launcher.poll(), "the launcher ended")
+
+    def error_box(self, timeout=20):
+        """The message box and its text, once it has come up in place of the window."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            window = self.driver("describe", check=False)
+            if isinstance(window, dict):
+                statics = [c["text"] for c in window["children"] if c["class"].lower() == "static"]
+                texts = [t for t in statics if t]
+                if texts:
+                    return window, "\n".join(texts)
+            time.sleep(0.2)
+        self.fail("no error message appeared")
+
+    def answer_box(self, want_exit=1):
+        self.driver("keys", "RETURN")
+        self.assertEqual(self.wait_launcher_exit(), want_exit)
 
     def relay(self):
         """The launcher's own calls, from the relay trace of its run."""

@@ -56,8 +56,8 @@ class EffectsTest(LauncherTest):
         rect, calls, shown, runs = self.run_launcher(lambda: self.driver("click", "Command3"))
         started = index_of(calls, "CreateProcessW")
         self.assertIsNotNone(started)
-        # No application name: the system finds the program from the command line's first word.
-        self.assertEqual(calls[started].args[0], 0)
+        # The program by its full name, and the line as it is.
+        self.assertEqual(calls[started].texts[0], r'L"C:\\Duke3d\\Duke3d.exe"')
         self.assertEqual(calls[started].texts[1], r'L"C:\\Duke3d\\Duke3d map gromel /s4"')
         after = [run for run in runs if run.index > shown]
         self.assertEqual(len(after), 1, "a launch draws one closing effect, not two")

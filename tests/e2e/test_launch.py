@@ -1,8 +1,9 @@
 """A difficulty button, by mouse or keyboard, starts the game with its own line; then the launcher ends."""
 
+import shutil
 import unittest
 
-from e2e import COMMAND_LINES, LauncherTest, index_of
+from e2e import COMMAND_LINES, GAME, LauncherTest, index_of
 
 
 class LaunchTest(LauncherTest):
@@ -51,6 +52,37 @@ class LaunchTest(LauncherTest):
             with self.subTest(args=args):
                 self.launch_and_check(lambda: self.driver(*args), button)
                 self.record.unlink()
+
+    def test_only_the_games_program_ever_starts_whatever_else_lies_beside_it(self):
+        # Names the system would try for an unquoted line with blanks, before or instead of the
+        # game: each a program that records its start, or a folder.
+        plants = {
+            "Duke3d map.exe": "program",
+            "Duke3d map gromel.exe": "program",
+            "Duke3d": "program",  # no extension
+            "Duke3d folder": "folder",
+        }
+        for name, kind in plants.items():
+            for installed in (True, False):
+                with self.subTest(plant=name, game_installed=installed):
+                    self.install_game("stand-in" if installed else "missing")
+                    self.game_dir.mkdir(exist_ok=True)
+                    if kind == "folder":
+                        (self.game_dir / "Duke3d").mkdir()
+                    else:
+                        shutil.copy(self.standin_exe, self.game_dir / name)
+                    self.start_launcher()
+                    self.driver("click", "Command1")
+                    if installed:
+                        self.assertEqual(self.wait_launcher_exit(), 0)
+                        records = self.launches(expect=1)
+                        self.assertEqual([(r["program"].lower(), r["commandLine"]) for r in records],
+                                         [(GAME.lower(), COMMAND_LINES["Command1"])])
+                    else:
+                        _, message = self.error_box()
+                        self.assertIn(f"looks for the game at {GAME}", message)
+                        self.answer_box()
+                        self.assertFalse(self.record.exists(), "nothing was started")
 
     def test_escape_and_text_field_start_nothing(self):
         self.start_launcher(relay=True)

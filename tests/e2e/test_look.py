@@ -1,33 +1,14 @@
 """What the window shows, from screenshots: picture, band, picture buttons and text field, at 96 and 144 DPI."""
 
-import io
-import struct
-import time
 import unittest
-from pathlib import Path
 
 from PIL import Image, ImageChops, ImageStat
 
 from e2e import LauncherTest, layout, rect_of, required_path
+from screens import client_shot, find_picture, icon_image, ink, last_character_shown
 
 RESOURCES = required_path("GROMEL_RESOURCES")
 BUTTONS = {101: "command1.ico", 102: "command2.ico", 103: "command3.ico"}
-
-
-def icon_image(path, size):
-    """The icon's size x size image, decoded from its 4-bit (or any) entry."""
-    data = Path(path).read_bytes()
-    count = struct.unpack_from("<H", data, 4)[0]
-    for i in range(count):
-        w, h, _, _, _, bits, length, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
-        if (w or 256) == size and (h or 256) == size:
-            one = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", w, h, 0, 0, 1, bits, length, 22)
-            return Image.open(io.BytesIO(one + data[offset:offset + length])).convert("RGB")
-    raise ValueError(f"{path} has no {size}x{size} image")
-
-
-def mean_difference(a, b):
-    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
 
 
 class LookTest(LauncherTest):
@@ -36,28 +17,11 @@ class LookTest(LauncherTest):
     def px(self, value):
         return int(value * self.scale + 0.5)  # halves away from zero, as the launcher does
 
-    def client_shot(self, timeout=20):
-        """The client area once the window has painted it and the display shows it unchanging."""
+    def client_shot(self):
         self.start_launcher()
-        self.driver("wait-idle")
         window = self.describe()
-        o, s = window["clientOrigin"], window["clientSize"]
-        box = (o["x"], o["y"], o["x"] + s["width"], o["y"] + s["height"])
-        deadline = time.monotonic() + timeout
-        previous = None
-        while True:
-            shot = Image.open(self.session.screenshot(self.logs / f"{self._testMethodName}-screen.png"))
-            client = shot.convert("RGB").crop(box)
-            # The X server draws after the window has painted; two equal shots show it is done.
-            if previous is not None and client.tobytes() == previous.tobytes():
-                break
-            if time.monotonic() > deadline:
-                self.fail("the window's picture did not settle")
-            previous = client
-            time.sleep(0.2)
-        client.save(self.logs / f"{self._testMethodName}-client.png")
         rects = {c["id"]: rect_of(c["rect"]) for c in window["children"]}
-        return window, client, rects
+        return window, client_shot(self, window), rects
 
     def test_picture_band_buttons_and_text_field(self):
         window, client, rects = self.client_shot()
@@ -92,37 +56,32 @@ class LookTest(LauncherTest):
             with self.subTest(button=control_id):
                 self.check_button(client.crop(rects[control_id]), icon_image(RESOURCES / icon, 32))
 
-        self.check_text_field(client.crop(rects[104]))
+        text1 = next(c for c in window["children"] if c["id"] == 104)
+        self.check_text_field(client.crop(rects[104]), text1)
 
     def check_button(self, face, icon):
         size = self.px(32)
-        icon = icon if size == 32 else icon.resize((size, size), Image.NEAREST)
         # Where the picture stands: the best match in the upper part of the face.
-        best = min(((mean_difference(face.crop((x, y, x + size, y + size)), icon), x, y)
-                    for y in range(0, face.height // 2 - size // 2 + 1)
-                    for x in range(0, face.width - size + 1)), key=lambda t: t[0])
-        score, x, y = best
+        score, x, y = find_picture(face, icon, size)
         self.assertLess(score, 20 if size == 32 else 40, "the button's picture is on its face")
         self.assertLessEqual(abs((x + size / 2) - face.width / 2), 1.5, "picture centred")
         # The caption: dark pixels below the picture, centred, clear of the bottom edge.
         below = face.crop((2, y + size, face.width - 2, face.height - 2))
-        dark = [(px, py) for py in range(below.height) for px in range(below.width)
-                if sum(below.getpixel((px, py))) < 200]
-        self.assertTrue(dark, "a caption beneath the picture")
-        left, right = min(p[0] for p in dark), max(p[0] for p in dark)
-        bottom = max(p[1] for p in dark)
-        self.assertLessEqual(abs((left + right) / 2 - below.width / 2), 3, "caption centred")
+        box = ink(below)
+        self.assertIsNotNone(box, "a caption beneath the picture")
+        left, _, right, bottom = box
+        # Centred by the glyphs' advances, which in the hinted font reach past their ink.
+        self.assertLessEqual(abs((left + right) / 2 - below.width / 2), 6, "caption centred")
         self.assertLess(bottom, below.height - 1, "caption not cut off at the bottom")
 
-    def check_text_field(self, field):
+    def check_text_field(self, field, child):
         inner = field.crop((2, 2, field.width - 2, field.height - 2))
         colours = [inner.getpixel((x, y)) for y in range(inner.height) for x in range(inner.width)]
         white = sum(1 for c in colours if c == (255, 255, 255))
         self.assertGreater(white / len(colours), 0.6, "an editable field's white, not grey")
-        dark = [x for y in range(inner.height) for x in range(inner.width)
-                if sum(inner.getpixel((x, y))) < 200]
-        self.assertTrue(dark, "its text is shown")
-        self.assertLess(max(dark), inner.width - 2, "the text ends before the edge: nothing clipped")
+        self.assertIsNotNone(ink(inner), "its text is shown")
+        self.assertGreaterEqual(child["firstCharX"], 0, "its start is not scrolled away")
+        self.assertTrue(last_character_shown(field, child), f"its end is inside the field: {child}")
 
 
 class HighDpiLookTest(LookTest):

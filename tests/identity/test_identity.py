@@ -2,7 +2,6 @@
 
 import io
 import os
-import struct
 import unittest
 import xml.etree.ElementTree as ET
 from pathlib import Path
@@ -11,31 +10,20 @@ from PIL import Image
 
 from peimage import (IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, IMAGE_DLLCHARACTERISTICS_NX_COMPAT,
                      IMAGE_FILE_MACHINE_I386, IMAGE_SUBSYSTEM_WINDOWS_GUI, RT_GROUP_ICON, RT_ICON,
-                     RT_MANIFEST, RT_VERSION, PeImage, icon_group, icon_image_header, version_info)
+                     RT_MANIFEST, RT_VERSION, PeImage, icon_group, icon_image_header, ico_image,
+                     single_icon_file, version_info)
 
 RESOURCES = Path(os.environ["GROMEL_RESOURCES"])
 
-# DLLs that Windows maps from its own folder whatever lies beside the exe (KnownDLLs), and the C
-# runtime that ships with every Windows since XP. Any other imported DLL would be searched for in
-# the exe's folder first, where anyone who can write there could plant one.
-KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "comctl32.dll"}
+# DLLs that Windows maps from its own folder whatever lies beside the exe (its KnownDLLs), the
+# C runtime among them; advapi32 comes with the stack protector's random guard. Any other imported
+# DLL would be looked for in the exe's folder first, where anyone who can write there could plant
+# one.
+KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi32.dll"}
 
 
-def single_icon(entry_header, image):
-    """An .ico file holding one image, for PIL to decode."""
-    return Image.open(io.BytesIO(struct.pack("<HHH", 0, 1, 1) + entry_header + image)).convert("RGBA")
-
-
-def ico_image(path, width, bits):
-    """The image of the given width and bit count in an .ico file, decoded."""
-    data = path.read_bytes()
-    for i in range(struct.unpack_from("<H", data, 4)[0]):
-        w, h, colors, _, planes, bit_count, length, offset = struct.unpack_from("<BBBBHHII", data,
-                                                                               6 + 16 * i)
-        if (w or 256) == width and bit_count == bits:
-            header = struct.pack("<BBBBHHII", w, h, colors, 0, planes, bit_count, length, 22)
-            return single_icon(header, data[offset:offset + length])
-    raise ValueError(f"{path} has no {width}-pixel {bits}-bit image")
+def decoded(ico):
+    return Image.open(io.BytesIO(ico)).convert("RGBA")
 
 
 class IdentityTest(unittest.TestCase):
@@ -94,10 +82,9 @@ class IdentityTest(unittest.TestCase):
         # What the shell draws for the exe is the trefoil of app.ico, pixel for pixel.
         entry = next(e for e in icon_group(self.pe.resource(RT_GROUP_ICON, 1))
                      if (e["width"], e["bits"]) == (32, 4))
-        image = self.pe.resource(RT_ICON, entry["id"])
-        header = struct.pack("<BBBBHHII", 32, 32, 16, 0, 1, 4, len(image), 22)
-        shown = single_icon(header, image)
-        self.assertEqual(shown.tobytes(), ico_image(RESOURCES / "app.ico", 32, 4).tobytes())
+        shown = decoded(single_icon_file(self.pe.resource(RT_ICON, entry["id"]), 32, 32, 16, 4))
+        drawn = decoded(ico_image((RESOURCES / "app.ico").read_bytes(), 32, bits=4))
+        self.assertEqual(shown.tobytes(), drawn.tobytes())
 
     def test_manifest(self):
         self.assertEqual(self.pe.resource_ids(RT_MANIFEST), [1])

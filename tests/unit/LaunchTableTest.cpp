@@ -40,6 +40,28 @@ TEST(LaunchTable, EachButtonStartsTheGameOnTheLevelAtItsSkill) {
     }
 }
 
+TEST(LaunchTable, TheSystemIsToldTheGamesProgramByItsFullName) {
+    // The first word of every line, looked for with .exe: the one program that may start.
+    for (const LaunchEntry& entry : kLaunchTable) {
+        EXPECT_EQ(std::wstring{entry.program.text}, L"C:\\Duke3d\\Duke3d.exe") << entry.controlId;
+    }
+}
+
+TEST(ProgramOf, TheFirstWordWithExeWhenItHasNoExtension) {
+    const struct {
+        const wchar_t* line;
+        const wchar_t* want;
+    } cases[] = {
+        {L"C:\\Duke3d\\Duke3d map gromel /s2", L"C:\\Duke3d\\Duke3d.exe"},
+        {L"C:\\Games\\duke.exe -map x", L"C:\\Games\\duke.exe"},
+        {L"C:\\Duke.3d\\Duke3d map", L"C:\\Duke.3d\\Duke3d.exe"},  // a dot in a folder's name
+        {L"C:\\a\\b.c.d e", L"C:\\a\\b.c.d"},
+        {L"Duke3d", L"Duke3d.exe"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::wstring{ProgramOf<64>(c.line).text}, c.want) << c.line;
+}
+
 TEST(LaunchTable, OtherControlsAndDialogCommandsStartNothing) {
     // IDOK and IDCANCEL arrive from Enter and Esc through the dialog keys.
     const std::uint16_t others[] = {0, 1, 2, IDC_TEXT1, IDC_COMMAND1 - 1, IDC_COMMAND3 + 2, 0xFFFF};

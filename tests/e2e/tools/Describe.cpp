@@ -53,6 +53,21 @@ int DpiOf(HWND hwnd) {
     return GetDeviceCaps(screen.get(), LOGPIXELSX);
 }
 
+// Where a text field shows its first and last characters, in its client area, and how wide
+// that is: a last character at or past the width is cut off.
+void AddTextPositions(JsonObject& json, HWND field, const Deadline& deadline) {
+    const auto length = static_cast<WPARAM>(Send(field, WM_GETTEXTLENGTH, 0, 0, deadline));
+    const auto x = [&](WPARAM index) {
+        const auto at = static_cast<DWORD>(Send(field, EM_POSFROMCHAR, index, 0, deadline));
+        return static_cast<short>(LOWORD(at));
+    };
+    RECT client{};
+    GetClientRect(field, &client);
+    json.Number("firstCharX", length ? x(0) : 0)
+        .Number("lastCharX", length ? x(length - 1) : 0)
+        .Number("clientWidth", client.right);
+}
+
 BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
     reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
     return TRUE;
@@ -73,10 +88,12 @@ std::string ChildJson(HWND parent, HWND child, const Deadline& deadline) {
         .String("text", SentText(child, deadline))
         .Raw("rect", RectJson(rc));
     // ES_READONLY means other things in other classes, so it is only read where it applies.
-    if (IsClass(child, WC_EDITW))
+    if (IsClass(child, WC_EDITW)) {
         json.Bool("readOnly", (StyleOf(child) & ES_READONLY) != 0);
-    else
+        AddTextPositions(json, child, deadline);
+    } else {
         json.Null("readOnly");
+    }
     return json.Bool("visible", IsWindowVisible(child) != FALSE)
         .Bool("enabled", IsWindowEnabled(child) != FALSE)
         .Text();

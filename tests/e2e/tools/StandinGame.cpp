@@ -1,4 +1,5 @@
-// Stands in for the game: records how it was started to launches.jsonl beside itself.
+// Stands in for the game: records which program was started, and how, to launches.jsonl beside
+// itself.
 
 #include <windows.h>
 
@@ -41,6 +42,7 @@ std::string LaunchRecord() {
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
     return JsonObject{}
+        .String("program", OwnExePath())
         .String("commandLine", GetCommandLineW())
         .Bool("showWindowFlag", (startup.dwFlags & STARTF_USESHOWWINDOW) != 0)
         .Number("showWindow", startup.wShowWindow)

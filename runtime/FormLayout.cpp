@@ -1,0 +1,185 @@
+// Sizes and places from twips: the window, its controls, their fonts and pictures.
+
+#include "runtime/FormLayout.h"
+
+#include "runtime/Dpi.h"
+#include "runtime/ErrorReport.h"
+#include "runtime/FormWindowStyle.h"
+#include "runtime/PictureButton.h"
+#include "runtime/Placement.h"
+#include "runtime/TextFit.h"
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"GromelLauncherForm";
+constexpr wchar_t kWindowFailed[] = L"The launcher's window could not be created.";
+
+void RegisterFormClass(HINSTANCE hinst, const FormDescription& description, WNDPROC proc) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = hinst;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kFormClass;
+    // Shared icons: the system frees them with the module.
+    wc.hIcon = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId),
+                                             IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId),
+                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    // No background brush: WM_PAINT covers every pixel, so nothing is erased first.
+    if (!RegisterClassExW(&wc)) throw Win32Error(kWindowFailed);
+}
+
+int ClientWidth(const FormState& form) noexcept {
+    return TwipsToPixels(form.description->clientWidth, form.dpi);
+}
+int ClientHeight(const FormState& form) noexcept {
+    return TwipsToPixels(form.description->clientHeight, form.dpi);
+}
+
+SIZE OuterSize(const FormState& form) noexcept {
+    return WindowSizeForClient(ClientWidth(form), ClientHeight(form), kFormStyle, kFormExStyle,
+                               form.dpi);
+}
+
+PixelRect FirstPlace(const FormState& form) noexcept {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const SIZE size = OuterSize(form);
+    return PlaceOnWorkArea(PixelRect{work.left, work.top, work.right, work.bottom}, size.cx,
+                           size.cy);
+}
+
+// Where the frame is not drawn at the window's DPI (Wine keeps the system's), the computed
+// outer size misses; the client area is what must come out exact.
+void MakeClientAreaExact(FormState& form) noexcept {
+    const HWND hwnd = form.window.get();
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int missingX = ClientWidth(form) - client.right;
+    const int missingY = ClientHeight(form) - client.bottom;
+    if (!missingX && !missingY) return;
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left + missingX,
+                 outer.bottom - outer.top + missingY, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+void MoveWindowTo(FormState& form, int x, int y) noexcept {
+    const SIZE size = OuterSize(form);
+    SetWindowPos(form.window.get(), nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    MakeClientAreaExact(form);
+}
+
+bool TextFits(const FormState& form, const ControlWindow& c, HFONT font, HDC measuring) noexcept {
+    if (c.description->kind == ControlKind::TextField) return TextFitsField(c.hwnd, measuring);
+    RECT button{};
+    GetClientRect(c.hwnd, &button);
+    const PictureButtonLook look{nullptr, ScaleForDpi(kPictureSizeAt96, form.dpi), font, form.dpi,
+                                 false};
+    return CaptionFitsPictureButton(measuring, button, c.description->text, look);
+}
+
+void SetFont(HWND hwnd, HFONT font) noexcept {
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+// The form's font where the control's text fits it, or the largest smaller size that does.
+void FitFont(FormState& form, ControlWindow& c, HDC measuring) {
+    SetFont(c.hwnd, form.font.get());
+    c.ownFont.reset();
+    if (TextFits(form, c, form.font.get(), measuring)) return;
+    LOGFONTW smaller = InterfaceFont(form.dpi);
+    smaller.lfHeight += smaller.lfHeight < 0 ? 1 : -1;
+    c.ownFont = LargestFontThatFits(smaller, [&](HFONT font) {
+        SetFont(c.hwnd, font);
+        return TextFits(form, c, font, measuring);
+    });
+    if (!c.ownFont) throw Win32Error(kWindowFailed);
+}
+
+void LoadPicture(const FormState& form, ControlWindow& c) {
+    if (!c.description->pictureId) return;
+    const int size = ScaleForDpi(kPictureSizeAt96, form.dpi);
+    c.picture.reset(static_cast<HICON>(LoadImageW(
+        form.hinst, MAKEINTRESOURCEW(c.description->pictureId), IMAGE_ICON, size, size, 0)));
+}
+
+void CreateInterfaceFont(FormState& form) {
+    const LOGFONTW font = InterfaceFont(form.dpi);
+    form.font.reset(CreateFontIndirectW(&font));
+    if (!form.font) throw Win32Error(kWindowFailed);
+}
+
+}  // namespace
+
+void CreateFormWindow(FormState& form, WNDPROC proc) {
+    RegisterFormClass(form.hinst, *form.description, proc);
+    // A window opens at the system DPI unless per-monitor scaling puts it on another.
+    form.dpi = SystemDpi();
+    PixelRect place = FirstPlace(form);
+    if (!CreateWindowExW(kFormExStyle, kFormClass, form.description->caption, kFormStyle,
+                         place.left, place.top, place.Width(), place.Height(), nullptr, nullptr,
+                         form.hinst, &form)) {
+        throw Win32Error(kWindowFailed);
+    }
+    if (const int dpi = DpiOfWindow(form.window.get()); dpi != form.dpi) {
+        form.dpi = dpi;
+        place = FirstPlace(form);
+        MoveWindowTo(form, place.left, place.top);
+    } else {
+        MakeClientAreaExact(form);
+    }
+}
+
+void CreateControls(FormState& form) {
+    if (form.description->controlCount > kMaxControls) throw RunTimeError{kWindowFailed};
+    CreateInterfaceFont(form);
+    const MemoryDC measuring{nullptr};
+    // Created in tab order: the dialog keys walk the controls in the order they were made.
+    const TabOrder order = ControlsInTabOrder(*form.description);
+    for (std::size_t i = 0; i < order.count; ++i) {
+        const ControlDescription& d = *order.controls[i];
+        const bool button = d.kind == ControlKind::PictureButton;
+        const PixelRect r = ToPixels(d.place, form.dpi);
+        const HWND hwnd = CreateWindowExW(
+            button ? 0 : WS_EX_CLIENTEDGE, button ? L"BUTTON" : L"EDIT", d.text,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                (button ? BS_OWNERDRAW | BS_NOTIFY : ES_READONLY | ES_AUTOHSCROLL | ES_LEFT),
+            r.left, r.top, r.Width(), r.Height(), form.window.get(),
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(d.id)), form.hinst, nullptr);
+        if (!hwnd) throw Win32Error(kWindowFailed);
+        ControlWindow& c = form.controls[i];
+        c.description = &d;
+        c.hwnd = hwnd;
+        form.controlCount = i + 1;
+        FitFont(form, c, measuring.get());
+        LoadPicture(form, c);
+    }
+    if (form.controlCount) form.lastFocus = form.controls[0].hwnd;
+}
+
+void LayOutAgain(FormState& form, int dpi, const RECT& suggested) {
+    form.dpi = dpi;
+    // The controls let go of the old fonts before they are deleted.
+    UniqueFont oldFont = std::move(form.font);
+    CreateInterfaceFont(form);
+    MoveWindowTo(form, suggested.left, suggested.top);
+    const MemoryDC measuring{nullptr};
+    for (std::size_t i = 0; i < form.controlCount; ++i) {
+        ControlWindow& c = form.controls[i];
+        const PixelRect r = ToPixels(c.description->place, dpi);
+        SetWindowPos(c.hwnd, nullptr, r.left, r.top, r.Width(), r.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        FitFont(form, c, measuring.get());
+        LoadPicture(form, c);
+        InvalidateRect(c.hwnd, nullptr, TRUE);
+    }
+    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, dpi);
+    InvalidateRect(form.window.get(), nullptr, FALSE);
+}
+
+HFONT FontOf(const FormState& form, const ControlWindow& control) noexcept {
+    return control.ownFont ? control.ownFont.get() : form.font.get();
+}

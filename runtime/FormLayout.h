@@ -1,0 +1,22 @@
+#pragma once
+// The form's window and controls sized and placed from their twips at a DPI, with fonts that fit.
+
+#include <windows.h>
+
+#include "runtime/Form.h"
+
+inline constexpr int kPictureSizeAt96 = 32;
+
+// Registers the form's window class with proc and creates the window, hidden, at its size for the
+// DPI it opens at: centred on the work area, or with its caption bar kept on it where the window
+// is larger.
+void CreateFormWindow(FormState& form, WNDPROC proc);
+
+// Creates the controls at their places, in tab order, each with a font its text fits.
+void CreateControls(FormState& form);
+
+// Lays everything out again at a new DPI, at the top-left corner that the system suggests.
+void LayOutAgain(FormState& form, int dpi, const RECT& suggested);
+
+// The font a control draws its text in.
+HFONT FontOf(const FormState& form, const ControlWindow& control) noexcept;

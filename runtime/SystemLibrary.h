@@ -1,0 +1,25 @@
+#pragma once
+// DLLs from the system folder only: never from the exe's folder or the current one, where
+// anyone who can write there could plant a DLL of the same name.
+
+#include <windows.h>
+
+#include "runtime/Win32Handles.h"
+
+// Keeps every later DLL load of the process to the system folder, where the system can: from
+// Windows 8 on, and on Windows 7 with its update KB2533623. Without it, at least the current
+// folder is left out.
+void LoadDllsFromSystemFolderOnly() noexcept;
+
+// A DLL that Windows ships, from the system folder; null, with GetLastError set, if it fails.
+UniqueModule LoadSystemLibrary(const wchar_t* name) noexcept;
+
+// A function that only newer versions of Windows have, looked up instead of imported so that the
+// exe still loads on older ones. Null where this Windows lacks it.
+template <class Function>
+Function SystemFunction(const wchar_t* module, const char* name) noexcept {
+    const HMODULE loaded = GetModuleHandleW(module);
+    const FARPROC proc = loaded ? GetProcAddress(loaded, name) : nullptr;
+    // Through a plain function pointer type, which GCC accepts as a cast to any other.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+}
