@@ -58,6 +58,10 @@ BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dp
 
 void DrawBackground(HDC hdc, const BackgroundPicture& picture, const RECT& client,
                     HBRUSH back) noexcept {
+    if (!picture.bitmap) {
+        FillRect(hdc, &client, back);
+        return;
+    }
     // Each pixel is painted once: the picture, then only the band it leaves uncovered.
     MemoryDC source{hdc};
     {

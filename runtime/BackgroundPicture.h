@@ -13,6 +13,7 @@ struct BackgroundPicture {
 // Decodes the JPEG and scales it from 96 DPI to dpi. Throws RunTimeError on failure.
 BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dpi);
 
-// The picture at (0, 0), the background colour wherever it does not reach.
+// The picture at (0, 0), the background colour wherever it does not reach; only the colour
+// while there is no picture yet.
 void DrawBackground(HDC hdc, const BackgroundPicture& picture, const RECT& client,
                     HBRUSH back) noexcept;

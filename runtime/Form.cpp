@@ -179,7 +179,6 @@ void CreateForm(HINSTANCE hinst, FormState& form) {
     form.hinst = hinst;
     CreateFormWindow(form, FormProc);
     CreateControls(form);
-    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, form.dpi);
 }
 
 void RaiseLoad(FormState& form) {
@@ -187,6 +186,8 @@ void RaiseLoad(FormState& form) {
 }
 
 void ShowForm(FormState& form, int show) {
+    // Decoded after the load event, while the display is still drawing that event's effect.
+    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, form.dpi);
     ShowWindow(form.window.get(), show);
     UpdateWindow(form.window.get());
     // Nothing can rest on a control before the window is up, so its tooltips need not delay it;

@@ -33,11 +33,13 @@ std::int32_t ScaleForDpi(std::int32_t pixels, std::int32_t dpi) noexcept {
 TabOrder ControlsInTabOrder(const FormDescription& form) noexcept {
     TabOrder order;
     order.count = std::min(form.controlCount, kMaxControls);
-    for (std::size_t i = 0; i < order.count; ++i) order.controls[i] = &form.controls[i];
-    std::stable_sort(order.controls.begin(),
-                     order.controls.begin() + static_cast<std::ptrdiff_t>(order.count),
-                     [](const ControlDescription* a, const ControlDescription* b) {
-                         return a->tabIndex < b->tabIndex;
-                     });
+    // An insertion sort: stable, and for a handful of controls smaller than std::stable_sort.
+    for (std::size_t i = 0; i < order.count; ++i) {
+        const ControlDescription* control = &form.controls[i];
+        std::size_t at = i;
+        for (; at > 0 && order.controls[at - 1]->tabIndex > control->tabIndex; --at)
+            order.controls[at] = order.controls[at - 1];
+        order.controls[at] = control;
+    }
     return order;
 }

@@ -5,38 +5,40 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <memory>
+#include <new>
 
 #include "runtime/StbImage.h"
 
 namespace {
 
-struct StbFree {
-    void operator()(stbi_uc* pixels) const noexcept { stbi_image_free(pixels); }
-};
-
 constexpr int kChannels = 3;
 
 }  // namespace
 
+RgbImage RgbImage::OfSize(std::int32_t width, std::int32_t height) {
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.reset(static_cast<std::uint8_t*>(std::malloc(image.ByteCount())));
+    if (!image.pixels && image.ByteCount() != 0) throw std::bad_alloc{};
+    return image;
+}
+
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image) {
     if (size > static_cast<std::size_t>(INT_MAX)) return false;
     int width = 0, height = 0, channels = 0;
-    const std::unique_ptr<stbi_uc, StbFree> pixels{
-        stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, kChannels)};
+    // stb_image allocates with malloc, so its pixels are kept as they are.
+    std::uint8_t* pixels =
+        stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, kChannels);
     if (!pixels) return false;
     image.width = width;
     image.height = height;
-    image.pixels.reset(new std::uint8_t[image.ByteCount()]);
-    std::copy(pixels.get(), pixels.get() + image.ByteCount(), image.pixels.get());
+    image.pixels.reset(pixels);
     return true;
 }
 
 RgbImage ResizeBilinear(const RgbImage& source, std::int32_t width, std::int32_t height) {
-    RgbImage out;
-    out.width = width;
-    out.height = height;
-    out.pixels.reset(new std::uint8_t[out.ByteCount()]);
+    RgbImage out = RgbImage::OfSize(width, height);
     if (source.width <= 0 || source.height <= 0) return out;
 
     const auto at = [&](std::int32_t x, std::int32_t y, int channel) {

@@ -3,18 +3,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+
+// Pixels from malloc, as the decoder hands them out, so that they need no copy.
+struct FreeDeleter {
+    void operator()(std::uint8_t* pixels) const noexcept { std::free(pixels); }
+};
 
 // Three bytes a pixel (red, green, blue), rows from the top. A plain array, not a vector: the
 // vector's length error would bring the library's string-based exceptions into the exe.
 struct RgbImage {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
+    std::unique_ptr<std::uint8_t[], FreeDeleter> pixels;
 
     std::size_t ByteCount() const noexcept {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     }
+
+    // An image of this size whose pixels are not set yet. Throws std::bad_alloc.
+    static RgbImage OfSize(std::int32_t width, std::int32_t height);
 };
 
 // Decodes a baseline or progressive JPEG. Returns false for data it cannot read as one.

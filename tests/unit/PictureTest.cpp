@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "ScalarJpeg.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ std::string ResourcePath(const char* name) {
 }
 
 RgbImage Image(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& pixels) {
-    RgbImage image{width, height, std::make_unique<std::uint8_t[]>(pixels.size())};
+    RgbImage image = RgbImage::OfSize(width, height);
     std::copy(pixels.begin(), pixels.end(), image.pixels.get());
     return image;
 }
@@ -51,6 +55,18 @@ TEST(DecodeJpeg, DecodesTheProgressiveBackgroundPicture) {
                 brightest = std::max<int>(
                     brightest, image.pixels[static_cast<std::size_t>((y * 616 + x) * 3 + c)]);
     EXPECT_LE(brightest, 8);
+}
+
+TEST(DecodeJpeg, GivesThePixelsOfThePlainDecoderWithItsSimdPaths) {
+    // The SIMD paths are meant to be exact; the window must show the artwork as it always did.
+    const std::vector<std::uint8_t> jpeg = ReadFile(ResourcePath("background.jpg"));
+    RgbImage fast, plain;
+    ASSERT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), fast));
+    ASSERT_TRUE(DecodeJpegWithoutSimd(jpeg.data(), jpeg.size(), plain));
+    ASSERT_EQ(fast.width, plain.width);
+    ASSERT_EQ(fast.height, plain.height);
+    EXPECT_TRUE(
+        std::equal(fast.pixels.get(), fast.pixels.get() + fast.ByteCount(), plain.pixels.get()));
 }
 
 TEST(DecodeJpeg, RefusesWhatIsNoJpeg) {
