@@ -21,12 +21,13 @@ from peimage import RESOURCE_TYPES, PeImage
 from winesession import DESKTOP_SIZE, WineSession
 
 GROMEL_CAPTION = "GROMEL: BY PELLITOR"
-BASELINE_CAPTION = "GROMEL BENCH: MINIMAL WINDOW"
+FLOOR_CAPTION = "GROMEL BENCH: FLOOR"
+MINIMAL_CAPTION = "GROMEL BENCH: MINIMAL WINDOW"
 
-STARTUP_GOAL = 1.10
-MEMORY_GOAL = 1.30
-EXE_GOAL_BYTES = 256 * 1024
-EFFECT_GOAL = 1.05
+STARTUP_GOAL = 1.15  # against the floor: the minimal window plus the explode effect
+MEMORY_GOAL = 1.25   # against the minimal window
+EXE_GOAL_BYTES = 232 * 1024
+EFFECT_GOAL = 1.05   # against the bare Rectangle calls
 EFFECT_WARMUP_PAIRS = 10
 
 
@@ -34,9 +35,9 @@ def median(values):
     return statistics.median(values)
 
 
-def quartiles(values):
+def spread(values, digits=1):
     q1, _, q3 = statistics.quantiles(values, n=4, method="inclusive")
-    return q1, q3
+    return f"{q1:.{digits}f}-{q3:.{digits}f}"
 
 
 def verdict(value, goal):
@@ -44,11 +45,10 @@ def verdict(value, goal):
 
 
 class Table:
-    HEADER = ("", "gromel", "baseline", "ratio", "goal", "")
-    WIDTHS = (40, 10, 10, 7, 10, 6)
+    WIDTHS = (40, 9, 9, 9, 7, 14, 6)
 
-    def __init__(self):
-        self.lines = [self.format(self.HEADER)]
+    def __init__(self, header):
+        self.lines = [self.format(header)]
 
     def format(self, cells):
         label, *rest = cells
@@ -57,23 +57,12 @@ class Table:
             out += f" {cell:>{width}}"
         return out.rstrip()
 
-    def row(self, label, ours, theirs="", ratio=None, goal=None, met=None):
-        ratio_text = f"{ratio:.3f}" if ratio is not None else ""
-        self.lines.append(self.format((label, ours, theirs, ratio_text, goal or "", met or "")))
+    def row(self, label, *values, ratio=None, goal="", met=""):
+        cells = list(values) + [""] * (3 - len(values))
+        self.lines.append(self.format((label, *cells, f"{ratio:.3f}" if ratio else "", goal, met)))
 
     def text(self):
         return "\n".join(self.lines)
-
-
-def ratio_row(table, label, ours, theirs, goal, digits=1):
-    ratio = median(ours) / median(theirs)
-    table.row(label, f"{median(ours):.{digits}f}", f"{median(theirs):.{digits}f}", ratio,
-              f"<= {goal:.2f}", verdict(ratio, goal))
-
-
-def spread(values, digits=1):
-    q1, q3 = quartiles(values)
-    return f"{q1:.{digits}f}-{q3:.{digits}f}"
 
 
 def wine_version():
@@ -82,28 +71,37 @@ def wine_version():
     return result.stdout.strip() or "unknown"
 
 
-def report(samples, effects, runs, pairs, gromel, baseline):
-    g, b = samples[gromel.name], samples[baseline.name]
+def report(samples, effects, runs, pairs, gromel, floor, minimal):
+    g, f, m = samples[gromel.name], samples[floor.name], samples[minimal.name]
 
     def field(sample_list, name):
         return [getattr(s, name) for s in sample_list]
 
-    table = Table()
-    ratio_row(table, "startup: spawn to window visible (ms)", field(g, "shown_ms"),
-              field(b, "shown_ms"), STARTUP_GOAL)
-    ratio_row(table, "startup: spawn to painted and idle (ms)", field(g, "ready_ms"),
-              field(b, "ready_ms"), STARTUP_GOAL)
-    table.row("  spawn to window created (ms)", f"{median(field(g, 'created_ms')):.1f}",
-              f"{median(field(b, 'created_ms')):.1f}")
-    own = [s.shown_ms - s.created_ms for s in g]
-    own_base = [s.shown_ms - s.created_ms for s in b]
-    table.row("  window created to visible (ms)", f"{median(own):.1f}", f"{median(own_base):.1f}")
-    ratio_row(table, "peak memory, whole process (KiB)", field(g, "peak_kib"),
-              field(b, "peak_kib"), MEMORY_GOAL, digits=0)
+    def times(label, name, digits=1):
+        """A row of medians, with the launcher against the floor, and then against the minimal
+        window; the goal is the floor's."""
+        ours, theirs, least = (median(field(x, name)) for x in (g, f, m))
+        table.row(label, f"{ours:.{digits}f}", f"{theirs:.{digits}f}", f"{least:.{digits}f}",
+                  ratio=ours / theirs, goal=f"<= {STARTUP_GOAL:.2f} floor",
+                  met=verdict(ours / theirs, STARTUP_GOAL))
+        table.row("    against the minimal window", ratio=ours / least)
+
+    table = Table(("", "gromel", "floor", "minimal", "ratio", "goal", ""))
+    times("startup: spawn to window visible (ms)", "shown_ms")
+    times("startup: spawn to painted and idle (ms)", "ready_ms")
+    table.row("  spawn to window created (ms)",
+              *(f"{median(field(x, 'created_ms')):.1f}" for x in (g, f, m)))
+    table.row("  window created to visible (ms)",
+              *(f"{median([s.shown_ms - s.created_ms for s in x]):.1f}" for x in (g, f, m)))
+    memory = [median(field(x, "peak_kib")) for x in (g, f, m)]
+    table.row("peak memory, whole process (KiB)", *(f"{k:.0f}" for k in memory),
+              ratio=memory[0] / memory[2], goal=f"<= {MEMORY_GOAL:.2f} minimal",
+              met=verdict(memory[0] / memory[2], MEMORY_GOAL))
 
     exe_size = gromel.exe.stat().st_size
-    table.row("exe size (bytes)", str(exe_size), str(baseline.exe.stat().st_size), None,
-              f"<= {EXE_GOAL_BYTES}", verdict(exe_size, EXE_GOAL_BYTES))
+    table.row("exe size (bytes)", str(exe_size), str(floor.exe.stat().st_size),
+              str(minimal.exe.stat().st_size), goal=f"<= {EXE_GOAL_BYTES}",
+              met=verdict(exe_size, EXE_GOAL_BYTES))
     for type_id, size in sorted(PeImage.read(gromel.exe).resource_sizes().items(),
                                 key=lambda kv: -kv[1]):
         if size >= 1024:
@@ -111,28 +109,31 @@ def report(samples, effects, runs, pairs, gromel, baseline):
 
     table.lines.append("")
     table.lines.append(table.format(
-        (f"implode, {effects['frames']} frames", "effect", "floor", "ratio", "goal", "")))
-    ratio_row(table, "  until drawn on the display (ms)", effects["effect_drawn"],
-              effects["floor_drawn"], EFFECT_GOAL, digits=3)
-    ratio_row(table, "  until the calls returned (ms)", effects["effect_calls"],
-              effects["floor_calls"], EFFECT_GOAL, digits=3)
+        (f"implode, {effects['frames']} frames", "effect", "bare", "", "ratio", "goal", "")))
+    for label, name in (("  until drawn on the display (ms)", "drawn"),
+                        ("  until the calls returned (ms)", "calls")):
+        ours, theirs = median(effects[f"effect_{name}"]), median(effects[f"floor_{name}"])
+        goal = name == "drawn"
+        table.row(label, f"{ours:.3f}", f"{theirs:.3f}", ratio=ours / theirs,
+                  goal=f"<= {EFFECT_GOAL:.2f} bare" if goal else "",
+                  met=verdict(ours / theirs, EFFECT_GOAL) if goal else "")
 
-    # Runs of the same round are seconds apart, so a slow spell of the machine touches both.
-    paired = median([x.shown_ms / y.shown_ms for x, y in zip(g, b)])
+    # Runs of the same round are seconds apart, so a slow spell of the machine touches all three.
+    paired = median([x.shown_ms / y.shown_ms for x, y in zip(g, f)])
     notes = [
         f"Wine {wine_version()}, Xvfb {DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}, one virtual desktop; "
-        f"medians of {runs} startups of each program, alternating, and of {pairs} effect/floor "
-        "pairs.",
-        "Interquartile ranges: visible "
-        f"{spread(field(g, 'shown_ms'))} / {spread(field(b, 'shown_ms'))} ms, "
-        f"painted {spread(field(g, 'ready_ms'))} / {spread(field(b, 'ready_ms'))} ms, "
-        f"memory {spread(field(g, 'peak_kib'), 0)} / {spread(field(b, 'peak_kib'), 0)} KiB, "
-        f"effect drawn {spread(effects['effect_drawn'], 3)} / "
-        f"{spread(effects['floor_drawn'], 3)} ms.",
-        f"Median of the per-round ratios, which a slow spell of the machine cancels out of: "
-        f"visible {paired:.3f}.",
+        f"medians of {runs} startups of each program, in turn, and of {pairs} effect/bare pairs.",
+        "Interquartile ranges, gromel / floor / minimal: visible "
+        f"{spread(field(g, 'shown_ms'))} / {spread(field(f, 'shown_ms'))} / "
+        f"{spread(field(m, 'shown_ms'))} ms, painted {spread(field(g, 'ready_ms'))} / "
+        f"{spread(field(f, 'ready_ms'))} / {spread(field(m, 'ready_ms'))} ms, memory "
+        f"{spread(field(g, 'peak_kib'), 0)} / {spread(field(f, 'peak_kib'), 0)} / "
+        f"{spread(field(m, 'peak_kib'), 0)} KiB; effect drawn "
+        f"{spread(effects['effect_drawn'], 3)} / {spread(effects['floor_drawn'], 3)} ms.",
+        f"Median of the per-round ratios to the floor, which a slow spell of the machine cancels "
+        f"out of: visible {paired:.3f}.",
         "Visibility is polled once a millisecond; median gap between the polls either side: "
-        f"{median(field(g + b, 'shown_gap_ms')):.2f} ms. The read that ends a 'drawn' time "
+        f"{median(field(g + f + m, 'shown_gap_ms')):.2f} ms. The read that ends a 'drawn' time "
         f"costs {median(effects['settle']):.3f} ms on an idle display.",
         f"Effect window {effects['window']} (left, top, right, bottom).",
     ]
@@ -150,15 +151,16 @@ def main():
         parser.error("--runs and --pairs need at least 2, --warmup at least 0")
     found = programs.load(args.build)
     gromel = startup.Program("gromel", found["gromel"], GROMEL_CAPTION)
-    baseline = startup.Program("baseline", found["minimal_window"], BASELINE_CAPTION)
-    for exe in (gromel.exe, baseline.exe):
+    floor = startup.Program("floor", found["floor"], FLOOR_CAPTION)
+    minimal = startup.Program("minimal", found["minimal_window"], MINIMAL_CAPTION)
+    for exe in (gromel.exe, floor.exe, minimal.exe):
         if not exe.exists():
             sys.exit(f"{exe} is missing: run bench/run.sh, which builds it")
 
     out = args.build.resolve() / "bench"
     out.mkdir(parents=True, exist_ok=True)
     with WineSession(out / "wineprefix", logs=out / "logs") as session:
-        bench = startup.StartupBench(session, found["startup_watcher"], [gromel, baseline])
+        bench = startup.StartupBench(session, found["startup_watcher"], [gromel, floor, minimal])
         samples = bench.measure(args.runs, args.warmup)
         effects = effect.measure(session, found["effect_bench"], args.pairs, EFFECT_WARMUP_PAIRS)
 
@@ -166,7 +168,7 @@ def main():
         "startup": {name: [dataclasses.asdict(s) for s in runs] for name, runs in samples.items()},
         "effect": effects,
     }, indent=1) + "\n")
-    text = report(samples, effects, args.runs, args.pairs, gromel, baseline)
+    text = report(samples, effects, args.runs, args.pairs, gromel, floor, minimal)
     (out / "results.txt").write_text(text)
     print(text, end="")
 

@@ -138,7 +138,7 @@ class StartupBench:
                       since_start(record["ready"]), peak)
 
     def measure(self, runs, warmup):
-        """Samples of each program: one run a round, in an order that flips every round.
+        """Samples of each program: one run a round, in an order that turns every round.
 
         The first `warmup` rounds are left out."""
         rounds = runs + warmup
@@ -146,7 +146,9 @@ class StartupBench:
         time.sleep(SETTLE_SECONDS)
         samples = {p.name: [] for p in self.programs}
         for n in range(rounds):
-            order = self.programs if n % 2 == 0 else list(reversed(self.programs))
+            # Each program takes each place in the order in turn.
+            shift = n % len(self.programs)
+            order = self.programs[shift:] + self.programs[:shift]
             for program in order:
                 sample = self.run_once(program)
                 if n >= warmup:
