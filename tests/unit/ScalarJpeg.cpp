@@ -1,20 +1,14 @@
-// A second stb_image, static to this file and with its SIMD paths left out, so that it lives
-// beside the launcher's in one test.
+// A second stb_image, set up as the launcher's but static to this file and without its SIMD
+// paths, so that it lives beside the launcher's in one test.
 
 #include "ScalarJpeg.h"
 
 #include <climits>
 
 #define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_SIMD
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#define STBI_NO_FAILURE_STRINGS
-#define STBI_NO_THREAD_LOCALS
-#include <stb_image.h>
+#define STB_IMAGE_IMPLEMENTATION
+#include "runtime/StbImage.h"
 
 bool DecodeJpegWithoutSimd(const std::uint8_t* data, std::size_t size, RgbImage& image) {
     if (size > static_cast<std::size_t>(INT_MAX)) return false;
