@@ -2,6 +2,8 @@
 
 #include "runtime/FormLayout.h"
 
+#include <utility>
+
 #include "runtime/Dpi.h"
 #include "runtime/ErrorReport.h"
 #include "runtime/FormWindowStyle.h"
@@ -73,7 +75,8 @@ void MoveWindowTo(FormState& form, int x, int y) noexcept {
 }
 
 bool TextFits(const FormState& form, const ControlWindow& c, HFONT font, HDC measuring) noexcept {
-    if (c.description->kind == ControlKind::TextField) return TextFitsField(c.hwnd, measuring);
+    if (c.description->kind == ControlKind::TextField)
+        return TextFitsField(c.hwnd, c.description->text, measuring);
     RECT button{};
     GetClientRect(c.hwnd, &button);
     const PictureButtonLook look{nullptr, ScaleForDpi(kPictureSizeAt96, form.dpi), font, form.dpi,

@@ -2,10 +2,8 @@
 
 #include "runtime/TextFit.h"
 
-bool TextFitsField(HWND field, HDC measuring) noexcept {
+bool TextFitsField(HWND field, const wchar_t* text, HDC measuring) noexcept {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0));
-    wchar_t text[256];
-    const int length = GetWindowTextW(field, text, ARRAYSIZE(text));
     // The field draws its text inside its formatting rectangle, whose margins follow the font,
     // and cuts off what goes past its right edge.
     RECT format{};
@@ -13,7 +11,7 @@ bool TextFitsField(HWND field, HDC measuring) noexcept {
     SelectGuard keepFont{measuring, font};
     SIZE extent{};
     TEXTMETRICW metrics{};
-    if (!GetTextExtentPoint32W(measuring, text, length, &extent) ||
+    if (!GetTextExtentPoint32W(measuring, text, lstrlenW(text), &extent) ||
         !GetTextMetricsW(measuring, &metrics))
         return false;
     return extent.cx <= format.right - format.left &&

@@ -10,9 +10,9 @@
 template <class Fits>
 UniqueFont LargestFontThatFits(const LOGFONTW& full, Fits&& fits);
 
-// Whether a one-line text field shows all of its text in the font it has been given: the whole
-// line inside the field's formatting rectangle.
-bool TextFitsField(HWND field, HDC measuring) noexcept;
+// Whether a one-line text field shows all of text in the font it has been given: the whole line
+// inside the field's formatting rectangle.
+bool TextFitsField(HWND field, const wchar_t* text, HDC measuring) noexcept;
 
 // ---- implementation ----
 
