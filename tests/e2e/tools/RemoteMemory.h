@@ -18,7 +18,6 @@ public:
     RemoteMemory(const RemoteMemory&) = delete;
     RemoteMemory& operator=(const RemoteMemory&) = delete;
 
-    void* get() const noexcept { return address_; }
     LPARAM lparam() const noexcept { return reinterpret_cast<LPARAM>(address_); }
 
     void Write(const void* data, SIZE_T size) const {
