@@ -150,6 +150,8 @@ LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+bool IsMouseMessage(UINT msg) noexcept { return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST; }
+
 FormState* StateOf(HWND hwnd, UINT msg, LPARAM lp) noexcept {
     if (msg == WM_NCCREATE) {
         auto* form = static_cast<FormState*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
@@ -190,15 +192,19 @@ void ShowForm(FormState& form, int show) {
     form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, form.dpi);
     ShowWindow(form.window.get(), show);
     UpdateWindow(form.window.get());
-    // Nothing can rest on a control before the window is up, so its tooltips need not delay it;
-    // they are in place before the first message is handled.
-    CreateToolTips(form);
 }
 
 int RunMessageLoop(FormState& form) {
     MSG msg{};
     BOOL got = 0;
     while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        // Only the mouse shows a tooltip. Its tooltips are in place before the first mouse
+        // message reaches a control, even one resting there as the window opens; until then
+        // nothing of comctl32 delays the start, and a keyboard user never loads it.
+        if (!form.toolTipsCreated && IsMouseMessage(msg.message)) {
+            form.toolTipsCreated = true;
+            CreateToolTips(form);
+        }
         // Tab, Enter, Space and the arrows, as in a dialog.
         if (form.window && IsDialogMessageW(form.window.get(), &msg)) continue;
         TranslateMessage(&msg);

@@ -60,8 +60,9 @@ struct FormState {
     HWND lastFocus = nullptr;  // given back the focus when the window is activated again
     UniqueFont font;           // the default interface font at the window's DPI
     BackgroundPicture picture;
-    UniqueModule commonControls;  // loaded for the tooltips once the window is up
-    bool ended = false;           // no event is raised once the program is ending
+    UniqueModule commonControls;  // loaded for the tooltips when the mouse first comes in
+    bool toolTipsCreated = false;
+    bool ended = false;  // no event is raised once the program is ending
     std::exception_ptr pendingError;
     UniqueWindow window;
 };
@@ -73,11 +74,12 @@ void CreateForm(HINSTANCE hinst, FormState& form);
 // Raises the form's load event: after the window has been created, before it is shown.
 void RaiseLoad(FormState& form);
 
-// Shows the window with its picture and paints it; then gives the controls their tooltips.
+// Shows the window with its picture and paints it.
 void ShowForm(FormState& form, int show);
 
 // Dispatches events until the window has gone or the program is ended; then rethrows an
-// error that ended an event handler. Returns the exit code.
+// error that ended an event handler. Gives the controls their tooltips at the first mouse
+// message. Returns the exit code.
 int RunMessageLoop(FormState& form);
 
 // Ends the program at once: no close request or unload event follows.

@@ -43,6 +43,17 @@ class WindowTest(LauncherTest):
         self.start_launcher()
         self.assertEqual(self.driver("tooltip", "Text1")["text"], "ROCKIN!")
 
+    def test_a_pointer_resting_where_the_text_field_opens_gets_its_tooltip(self):
+        # The window opens at the same place each time: under a pointer left where Text1 was.
+        self.start_launcher()
+        window = self.describe()
+        text1 = rect_of(next(c for c in window["children"] if c["id"] == CONTROL_IDS["Text1"])["rect"])
+        origin = window["clientOrigin"]
+        self.driver("point-at", str(origin["x"] + (text1[0] + text1[2]) // 2),
+                    str(origin["y"] + (text1[1] + text1[3]) // 2))
+        self.start_launcher()
+        self.assertEqual(self.driver("still-tooltip")["text"], "ROCKIN!")
+
     def test_a_screen_reader_names_each_button_by_its_caption(self):
         self.start_launcher()
         captions = {"Command1": "READY FOR ACTION", "Command2": "LET'S KICK SOME ASS",

@@ -84,6 +84,13 @@ std::string ClickAtCommand(const Options& options, const Deadline& deadline) {
     return ClickAndReport(RequireWindow(options.title), point, options, deadline);
 }
 
+std::string PointAtCommand(const Options& options, const Deadline&) {
+    const POINT point{ParseInteger(options.args[0], -32768, 32767, "X"),
+                      ParseInteger(options.args[1], -32768, 32767, "Y")};
+    MoveTo(point);
+    return JsonObject{}.Number("x", point.x).Number("y", point.y).Text();
+}
+
 std::string KeysCommand(const Options& options, const Deadline& deadline) {
     // Every name is checked before the first key goes out, so a typo sends nothing.
     std::vector<KeyChord> chords;

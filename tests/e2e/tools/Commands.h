@@ -24,6 +24,8 @@ std::string BurstCommand(const Options& options, const Deadline& deadline);
 std::string WaitIdleCommand(const Options& options, const Deadline& deadline);
 std::string ReactivateCommand(const Options& options, const Deadline& deadline);
 std::string ToolTipCommand(const Options& options, const Deadline& deadline);
+std::string StillToolTipCommand(const Options& options, const Deadline& deadline);
+std::string PointAtCommand(const Options& options, const Deadline& deadline);
 std::string CloseCommand(const Options& options, const Deadline& deadline);
 std::string SysCloseCommand(const Options& options, const Deadline& deadline);
 std::string EndSessionCommand(const Options& options, const Deadline& deadline);

@@ -35,7 +35,9 @@ constexpr Command kCommands[] = {
     {L"click-at", ClickAtCommand, 2, 2, kWindow | kDouble},
     {L"keys", KeysCommand, 1, 64, kWindow | kRepeat},
     {L"burst", BurstCommand, 1, 64, kWindow},
+    {L"point-at", PointAtCommand, 2, 2, kTimeout},
     {L"tooltip", ToolTipCommand, 1, 1, kWindow},
+    {L"still-tooltip", StillToolTipCommand, 0, 0, kWindow},
     {L"reactivate", ReactivateCommand, 0, 0, kWindow},
     {L"close", CloseCommand, 0, 0, kWindow},
     {L"sysclose", SysCloseCommand, 0, 0, kWindow},
@@ -55,7 +57,9 @@ constexpr char kUsage[] =
     "  keys KEY...        press keys: [SHIFT+|CTRL+|ALT+]TAB RETURN SPACE ESCAPE F4\n"
     "                     LEFT RIGHT UP DOWN, e.g. SHIFT+TAB ALT+F4\n"
     "  burst STEP...      keys and click:NAME steps, all queued at once\n"
+    "  point-at X Y       move the pointer to a screen point\n"
     "  tooltip NAME       rest the pointer on a control; print the tooltip that shows\n"
+    "  still-tooltip      leave the pointer where it is; print the tooltip that shows\n"
     "  reactivate         activate another window, then the window again\n"
     "  close | sysclose   post WM_CLOSE | WM_SYSCOMMAND SC_CLOSE\n"
     "  endsession         send WM_QUERYENDSESSION, then WM_ENDSESSION if it agreed\n"

@@ -35,6 +35,18 @@ HWND VisibleToolTipOf(DWORD tid) {
     return search.found;
 }
 
+std::string WaitToolTip(HWND hwnd, const Deadline& deadline) {
+    const DWORD tid = GetWindowThreadProcessId(hwnd, nullptr);
+    for (;;) {
+        if (const HWND tip = VisibleToolTipOf(tid)) {
+            // A tooltip answers WM_GETTEXT with the text it shows.
+            return JsonObject{}.String("text", SentText(tip, deadline)).Text();
+        }
+        if (deadline.Passed()) throw DriverError(kExitTimeout, "no tooltip appeared");
+        deadline.Pause();
+    }
+}
+
 }  // namespace
 
 std::string ToolTipCommand(const Options& options, const Deadline& deadline) {
@@ -46,13 +58,9 @@ std::string ToolTipCommand(const Options& options, const Deadline& deadline) {
     // Two moves: a tooltip starts its timer on the first mouse move it sees over the tool.
     MoveTo(POINT{rc.left + (rc.right - rc.left) / 2 - 1, (rc.top + rc.bottom) / 2});
     MoveTo(POINT{rc.left + (rc.right - rc.left) / 2, (rc.top + rc.bottom) / 2});
-    const DWORD tid = GetWindowThreadProcessId(hwnd, nullptr);
-    for (;;) {
-        if (const HWND tip = VisibleToolTipOf(tid)) {
-            // A tooltip answers WM_GETTEXT with the text it shows.
-            return JsonObject{}.String("text", SentText(tip, deadline)).Text();
-        }
-        if (deadline.Passed()) throw DriverError(kExitTimeout, "no tooltip appeared");
-        deadline.Pause();
-    }
+    return WaitToolTip(hwnd, deadline);
+}
+
+std::string StillToolTipCommand(const Options& options, const Deadline& deadline) {
+    return WaitToolTip(RequireWindow(options.title), deadline);
 }
