@@ -48,6 +48,28 @@ def jpeg_frames(data):
     return frames
 
 
+def jpeg_scans(data):
+    """(components, first, last, high bit, low bit) of each start-of-scan segment."""
+    pos, scans = 2, []
+    while pos + 4 <= len(data):
+        marker = data[pos + 1]
+        if marker == 0xD9:
+            break
+        length = struct.unpack(">H", data[pos + 2:pos + 4])[0]
+        segment = data[pos + 4:pos + 2 + length]
+        pos += 2 + length
+        if marker != 0xDA:
+            continue
+        count = segment[0]
+        components = tuple(segment[1 + 2 * i] for i in range(count))
+        ss, se, a = segment[1 + 2 * count:4 + 2 * count]
+        scans.append((components, ss, se, a >> 4, a & 15))
+        # Entropy-coded data runs to the next marker that is neither a stuffed 0xFF nor a restart.
+        while not (data[pos] == 0xFF and data[pos + 1] not in (0x00, *range(0xD0, 0xD8))):
+            pos += 1
+    return scans
+
+
 def ico_entries(data):
     reserved, kind, count = struct.unpack("<HHH", data[:6])
     assert reserved == 0 and kind == 1, "not an icon file"
@@ -68,6 +90,16 @@ class Formats(unittest.TestCase):
         marker, h, w, n = frames[0]
         self.assertEqual(marker, 0xC2, "not progressive (SOF2)")
         self.assertEqual((w, h, n), (616, 404, 3))
+        # Each coefficient comes once, at full precision: no scan refines an earlier one, which
+        # would make the decoder read the whole picture again.
+        scans = jpeg_scans(data)
+        self.assertEqual([(ah, al) for *_, ah, al in scans], [(0, 0)] * len(scans))
+        for component in (1, 2, 3):
+            bands = sorted((ss, se) for c, ss, se, *_ in scans if component in c)
+            self.assertEqual(bands[0], (0, 0), "DC first")
+            self.assertEqual([b for _, b in bands[:-1]], [a - 1 for a, _ in bands[1:]],
+                             "the bands of component %d leave no gap" % component)
+            self.assertEqual(bands[-1][1], 63)
         # 90..110 KB whichever way a KB is counted
         self.assertGreaterEqual(len(data), 90 * 1024)
         self.assertLessEqual(len(data), 110 * 1000)

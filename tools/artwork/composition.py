@@ -3,6 +3,8 @@ black, laid out around the window's button row, and its encoding as a progressiv
 """
 
 import io
+import subprocess
+import tempfile
 
 import numpy as np
 from PIL import Image
@@ -106,6 +108,31 @@ def _tables(scale):
     return [[max(1, min(255, (v * scale + 5000) // 10000)) for v in t] for t in (_LUMA, _CHROMA)]
 
 
+# The progressive encoding's scans: the DC coefficients of all three components, then each
+# component's AC coefficients in bands, every coefficient sent once at full precision. libjpeg's
+# own script refines coefficients bit by bit in further scans, which a decoder reads at almost
+# twice the cost; these bands keep the file within 1 % of that script's size.
+SCANS = """\
+0,1,2: 0-0, 0, 0;
+0: 1-9, 0, 0;
+0: 10-20, 0, 0;
+0: 21-63, 0, 0;
+1: 1-8, 0, 0;
+1: 9-63, 0, 0;
+2: 1-8, 0, 0;
+2: 9-63, 0, 0;
+"""
+
+
+def _rescan(data):
+    """The same coefficients, losslessly, in the scans above (libjpeg-turbo's jpegtran)."""
+    with tempfile.NamedTemporaryFile("w", suffix=".txt") as scans:
+        scans.write(SCANS)
+        scans.flush()
+        return subprocess.run(["jpegtran", "-scans", scans.name, "-optimize", "-copy", "none"],
+                              input=data, stdout=subprocess.PIPE, check=True).stdout
+
+
 def _jpeg(im, scale):
     buf = io.BytesIO()
     im.save(buf, "JPEG", qtables=_tables(scale), subsampling=0, progressive=True, optimize=True)
@@ -113,10 +140,11 @@ def _jpeg(im, scale):
 
 
 def encode_jpeg(pic):
-    """Progressive JPEG (4:4:4) whose size lands nearest the target.
+    """Progressive JPEG (4:4:4) in the scans above, its size near the target.
 
     The quantisation tables are scaled in steps much finer than libjpeg's quality
-    setting allows, and the scale nearest the target size is taken.
+    setting allows, and the scale whose encoding in libjpeg's own scans lands nearest
+    the target is taken; rescanning keeps its pixels and adds under 1 %.
     """
     im = Image.fromarray(pic, "RGB")
     best = None
@@ -128,4 +156,4 @@ def encode_jpeg(pic):
                 best = (score, scale, data)
     if best is None:
         raise RuntimeError("no JPEG scale lands between %d and %d bytes" % (JPEG_MIN, JPEG_MAX))
-    return best[2]
+    return _rescan(best[2])
