@@ -54,6 +54,9 @@ void Paint(FormState& form) {
 void DrawItem(FormState& form, const DRAWITEMSTRUCT& item) noexcept {
     ControlWindow* c = FindControl(form, item.CtlID);
     if (!c || c->description->kind != ControlKind::PictureButton) return;
+    // The focus alone has moved: the focus notifications repaint every picture button, as the
+    // default button's frame moves with it, so a face drawn now would be drawn over at once.
+    if (item.itemAction == ODA_FOCUS) return;
     const PictureButtonLook look{c->picture.get(), ScaleForDpi(kPictureSizeAt96, form.dpi),
                                  FontOf(form, *c), form.dpi, DefaultButtonId(form) == item.CtlID};
     DrawPictureButton(item, look);
