@@ -153,6 +153,7 @@ void CreateControls(FormState& form) {
             r.left, r.top, r.Width(), r.Height(), form.window.get(),
             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(d.id)), form.hinst, nullptr);
         if (!hwnd) throw Win32Error(kWindowFailed);
+        if (button) MakePictureButton(hwnd);
         ControlWindow& c = form.controls[i];
         c.description = &d;
         c.hwnd = hwnd;

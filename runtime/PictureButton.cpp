@@ -29,7 +29,27 @@ FaceLayout LayOutFace(const RECT& button, const PictureButtonLook& look, bool pr
     return layout;
 }
 
+// The system's button procedure, the same for every button of the process.
+WNDPROC g_buttonProc = nullptr;
+
+// The face covers every pixel of the button, which has no border: erasing it first, or painting
+// a frame that is not there, would only cost time and show the background for a moment.
+LRESULT CALLBACK PictureButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    switch (msg) {
+    case WM_NCPAINT: return 0;
+    case WM_ERASEBKGND: return TRUE;
+    }
+    return CallWindowProcW(g_buttonProc, hwnd, msg, wp, lp);
+}
+
 }  // namespace
+
+void MakePictureButton(HWND button) noexcept {
+    // Subclassed, not a class of its own: a screen reader knows a button by its class name.
+    const LONG_PTR previous =
+        SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PictureButtonProc));
+    if (previous && !g_buttonProc) g_buttonProc = reinterpret_cast<WNDPROC>(previous);
+}
 
 void DrawPictureButton(const DRAWITEMSTRUCT& item, const PictureButtonLook& look) noexcept {
     const HDC hdc = item.hDC;

@@ -11,6 +11,10 @@ struct PictureButtonLook {
     bool isDefault;  // drawn with the default button's dark frame
 };
 
+// Makes a push button created with BS_OWNERDRAW a picture button: its face, drawn whole for
+// WM_DRAWITEM, is all it paints, with no erasing before and no frame around it.
+void MakePictureButton(HWND button) noexcept;
+
 // Draws the whole face for WM_DRAWITEM; the DC belongs to the system.
 void DrawPictureButton(const DRAWITEMSTRUCT& item, const PictureButtonLook& look) noexcept;
 
