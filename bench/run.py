@@ -93,6 +93,8 @@ def report(samples, effects, runs, pairs, gromel, floor, minimal):
               *(f"{median(field(x, 'created_ms')):.1f}" for x in (g, f, m)))
     table.row("  window created to visible (ms)",
               *(f"{median([s.shown_ms - s.created_ms for s in x]):.1f}" for x in (g, f, m)))
+    table.row("  then the first pointer move handled (ms)",
+              f"{median(field(g, 'first_move_ms')):.1f}")
     memory = [median(field(x, "peak_kib")) for x in (g, f, m)]
     table.row("peak memory, whole process (KiB)", *(f"{k:.0f}" for k in memory),
               ratio=memory[0] / memory[2], goal=f"<= {MEMORY_GOAL:.2f} minimal",
@@ -119,7 +121,8 @@ def report(samples, effects, runs, pairs, gromel, floor, minimal):
                   met=verdict(ours / theirs, EFFECT_GOAL) if goal else "")
 
     # Runs of the same round are seconds apart, so a slow spell of the machine touches all three.
-    paired = median([x.shown_ms / y.shown_ms for x, y in zip(g, f)])
+    paired = {name: median([getattr(x, name) / getattr(y, name) for x, y in zip(g, f)])
+              for name in ("shown_ms", "ready_ms")}
     notes = [
         f"Wine {wine_version()}, Xvfb {DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}, one virtual desktop; "
         f"medians of {runs} startups of each program, in turn, and of {pairs} effect/bare pairs.",
@@ -131,7 +134,7 @@ def report(samples, effects, runs, pairs, gromel, floor, minimal):
         f"{spread(field(m, 'peak_kib'), 0)} KiB; effect drawn "
         f"{spread(effects['effect_drawn'], 3)} / {spread(effects['floor_drawn'], 3)} ms.",
         f"Median of the per-round ratios to the floor, which a slow spell of the machine cancels "
-        f"out of: visible {paired:.3f}.",
+        f"out of: visible {paired['shown_ms']:.3f}, painted {paired['ready_ms']:.3f}.",
         "Visibility is polled once a millisecond; median gap between the polls either side: "
         f"{median(field(g + f + m, 'shown_gap_ms')):.2f} ms. The read that ends a 'drawn' time "
         f"costs {median(effects['settle']):.3f} ms on an idle display.",
@@ -150,7 +153,7 @@ def main():
     if args.runs < 2 or args.pairs < 2 or args.warmup < 0:
         parser.error("--runs and --pairs need at least 2, --warmup at least 0")
     found = programs.load(args.build)
-    gromel = startup.Program("gromel", found["gromel"], GROMEL_CAPTION)
+    gromel = startup.Program("gromel", found["gromel"], GROMEL_CAPTION, tooltips=True)
     floor = startup.Program("floor", found["floor"], FLOOR_CAPTION)
     minimal = startup.Program("minimal", found["minimal_window"], MINIMAL_CAPTION)
     for exe in (gromel.exe, floor.exe, minimal.exe):

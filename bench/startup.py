@@ -11,6 +11,9 @@ For each run:
            the midpoint of the two is taken (the width of that gap is reported too).
   ready    the watcher's WM_NULL to the window is answered: the program has painted and is
            waiting for messages. The watcher then posts WM_CLOSE.
+  first move  for a program that makes tooltips, and only once it is ready: from the pointer
+           put on the window (it rests off every window until then) until the program has made
+           its tooltip and answered a WM_NULL after it, that is, handled its first mouse move.
   peak     the process's peak resident memory, from the kernel when it is reaped (wait4's
            ru_maxrss, the same figure as /proc's VmHWM at exit), over the whole life of the process.
 """
@@ -33,6 +36,7 @@ class Program:
     name: str
     exe: Path
     caption: str
+    tooltips: bool = False
 
 
 @dataclass(frozen=True)
@@ -42,6 +46,7 @@ class Sample:
     shown_gap_ms: float
     ready_ms: float
     peak_kib: int
+    first_move_ms: float  # nan for a program without tooltips
 
 
 class WatcherOutput:
@@ -96,9 +101,10 @@ class StartupBench:
 
     def start_watcher(self, windows):
         captions = [p.caption for p in self.programs]
+        tooltips = [arg for p in self.programs if p.tooltips for arg in ("--tooltips", p.caption)]
         before = now_ns()
-        watcher = self.session.spawn([self.watcher_exe, "--windows", windows, *captions],
-                                     "startup-watcher")
+        watcher = self.session.spawn([self.watcher_exe, "--windows", windows, *tooltips,
+                                      *captions], "startup-watcher")
         self.output = WatcherOutput(watcher.log_out)
         started = self.output.next(process=watcher)
         after = now_ns()
@@ -127,6 +133,8 @@ class StartupBench:
             raise RuntimeError(f"the window of {program.name} went away or stayed hidden")
         if record["ready"] < 0:
             raise RuntimeError(f"{program.name} did not answer a message within 30 s of showing")
+        if program.tooltips and record["moveHandled"] < 0:
+            raise RuntimeError(f"{program.name} made no tooltip for the pointer put on its window")
         if process.returncode != 0:
             raise RuntimeError(f"{program.name} exited with {process.returncode}")
 
@@ -134,8 +142,10 @@ class StartupBench:
             return (self.to_ns(ticks) - start) / 1e6 if ticks >= 0 else float("nan")
 
         hidden, shown = since_start(record["hidden"]), since_start(record["shown"])
+        first_move = (since_start(record["moveHandled"]) - since_start(record["moved"])
+                      if program.tooltips else float("nan"))
         return Sample(since_start(record["created"]), (hidden + shown) / 2, shown - hidden,
-                      since_start(record["ready"]), peak)
+                      since_start(record["ready"]), peak, first_move)
 
     def measure(self, runs, warmup):
         """Samples of each program: one run a round, in an order that turns every round.

@@ -1,12 +1,16 @@
 // startup-watcher: timestamps when the benchmarked programs' windows appear, then closes them.
 //
-// usage: startup-watcher --windows N CAPTION...
+// usage: startup-watcher --windows N [--tooltips CAPTION] CAPTION...
 // Started before the programs and left running. For each top-level window whose caption is one
 // of CAPTIONs it prints one JSON line of QueryPerformanceCounter readings, then posts WM_CLOSE:
 //   created       the window exists: EVENT_OBJECT_CREATE, which reaches us within microseconds
 //   hidden        the start of the last poll that still found it hidden
 //   shown         the end of the first poll that found it visible; it became visible in between
 //   ready         its thread has come back to its message loop and answered WM_NULL
+//   moved         (--tooltips only) the pointer has been put on the window once it was ready
+//   moveHandled   then a tooltip window of the program exists and a WM_NULL has been answered:
+//                 the program has handled the first mouse move of its life
+// The pointer rests in the screen's corner, off every window, except for that one move.
 // Wine 8 raises no EVENT_OBJECT_SHOW, so visibility is polled, once a millisecond: one small
 // server request each time, which leaves the program's own start alone.
 // It ends after N windows. The first line, {"event":"started",...}, says the hook is in place and
@@ -36,6 +40,8 @@ using UniqueWinEventHook =
 constexpr UINT kWindowCreated = WM_APP + 1;
 constexpr UINT kReadyTimeoutMs = 30000;
 constexpr ULONGLONG kShowTimeoutMs = 60000;
+constexpr DWORD kToolTipTimeoutMs = 10000;
+constexpr POINT kRestingPoint{0, 0};
 
 LONGLONG Now() noexcept {
     LARGE_INTEGER now{};
@@ -81,10 +87,58 @@ Shown WaitUntilVisible(HWND hwnd) noexcept {
     }
 }
 
+bool IsToolTipOf(HWND hwnd, DWORD pid) noexcept {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    wchar_t name[32]{};
+    GetClassNameW(hwnd, name, static_cast<int>(std::size(name)));
+    return owner == pid && std::wcscmp(name, L"tooltips_class32") == 0;
+}
+
+// Waits, still taking the hook's messages, for the program's tooltip window to be created.
+bool WaitForToolTip(DWORD pid) noexcept {
+    const ULONGLONG deadline = GetTickCount64() + kToolTipTimeoutMs;
+    for (;;) {
+        MSG msg{};
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!msg.hwnd && msg.message == kWindowCreated) {
+                if (IsToolTipOf(reinterpret_cast<HWND>(msg.wParam), pid)) return true;
+            } else {
+                DispatchMessageW(&msg);
+            }
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now),
+                                  QS_ALLINPUT);
+    }
+}
+
+struct FirstMove {
+    LONGLONG moved = -1;
+    LONGLONG handled = -1;
+};
+
+// Puts the pointer on the window, as a user reaching for it would, and times until the program
+// has handled that move; then rests the pointer again.
+FirstMove TimeFirstMove(HWND hwnd, DWORD pid) noexcept {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    FirstMove move;
+    if (!SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2)) return move;
+    move.moved = Now();
+    DWORD_PTR answer = 0;
+    if (WaitForToolTip(pid) &&
+        SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, kReadyTimeoutMs, &answer))
+        move.handled = Now();
+    SetCursorPos(kRestingPoint.x, kRestingPoint.y);
+    return move;
+}
+
 class Watcher {
 public:
-    Watcher(std::vector<std::wstring> captions, int windows)
-        : captions_(std::move(captions)), remaining_(windows) {}
+    Watcher(std::vector<std::wstring> captions, int windows, int toolTipsTarget)
+        : captions_(std::move(captions)), remaining_(windows), toolTipsTarget_(toolTipsTarget) {}
 
     bool Done() const noexcept { return remaining_ <= 0; }
 
@@ -102,10 +156,14 @@ public:
         }
         DWORD pid = 0;
         GetWindowThreadProcessId(hwnd, &pid);
+        FirstMove move;
+        if (ready >= 0 && target == toolTipsTarget_) move = TimeFirstMove(hwnd, pid);
         std::printf(
             "{\"event\":\"window\",\"target\":%d,\"pid\":%lu,\"created\":%lld,"
-            "\"hidden\":%lld,\"shown\":%lld,\"ready\":%lld}\n",
-            target, static_cast<unsigned long>(pid), created, shown.hidden, shown.shown, ready);
+            "\"hidden\":%lld,\"shown\":%lld,\"ready\":%lld,\"moved\":%lld,"
+            "\"moveHandled\":%lld}\n",
+            target, static_cast<unsigned long>(pid), created, shown.hidden, shown.shown, ready,
+            move.moved, move.handled);
         std::fflush(stdout);
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
         --remaining_;
@@ -127,10 +185,11 @@ private:
 
     std::vector<std::wstring> captions_;
     int remaining_;
+    int toolTipsTarget_;
 };
 
 int Usage() {
-    std::fputs("usage: startup-watcher --windows N CAPTION...\n", stderr);
+    std::fputs("usage: startup-watcher --windows N [--tooltips CAPTION] CAPTION...\n", stderr);
     return 2;
 }
 
@@ -140,7 +199,21 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 4 || std::wcscmp(argv[1], L"--windows") != 0) return Usage();
     const int windows = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
     if (windows < 1) return Usage();
-    Watcher watcher{std::vector<std::wstring>(argv + 3, argv + argc), windows};
+    int first = 3;
+    const wchar_t* toolTips = nullptr;
+    if (std::wcscmp(argv[first], L"--tooltips") == 0) {
+        if (argc < first + 3) return Usage();
+        toolTips = argv[first + 1];
+        first += 2;
+    }
+    std::vector<std::wstring> captions(argv + first, argv + argc);
+    int toolTipsTarget = -1;
+    for (std::size_t i = 0; toolTips && i < captions.size(); ++i) {
+        if (captions[i] == toolTips) toolTipsTarget = static_cast<int>(i);
+    }
+    if (toolTips && toolTipsTarget < 0) return Usage();
+    Watcher watcher{std::move(captions), windows, toolTipsTarget};
+    SetCursorPos(kRestingPoint.x, kRestingPoint.y);
 
     // Out of context: the events come to us as messages and the programs load nothing of ours.
     const UniqueWinEventHook hook{SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr,
