@@ -10,7 +10,8 @@ geometry.  The output is deterministic: two runs write the same bytes.
 Modules: noise (seeded noise), textures (walls, flats, sky), sprites (things),
 raycaster (the renderer), level (the gromel map and its views), hud (weapon and status
 bar), shots (the screenshots), font and lettering (text), composition (the picture and
-its JPEG), icons (icon geometry) and icowriter (the .ico container).
+its JPEG), icons (icon geometry) and icowriter (the .ico container). It needs numpy, PIL and
+libjpeg-turbo's jpegtran, which tools/setup.sh installs.
 """
 
 import argparse
