@@ -64,6 +64,16 @@ long ParseInteger(const std::wstring& text, long low, long high, const char* wha
     return value;
 }
 
+namespace {
+
+// The screen point that a command's two arguments give.
+POINT PointOf(const Options& options) {
+    return POINT{ParseInteger(options.args[0], -32768, 32767, "X"),
+                 ParseInteger(options.args[1], -32768, 32767, "Y")};
+}
+
+}  // namespace
+
 std::string WaitWindowCommand(const Options& options, const Deadline& deadline) {
     const HWND hwnd = WaitForWindow(options.title, deadline);
     return JsonObject{}.Number("hwnd", HandleNumber(hwnd)).Number("pid", ProcessOf(hwnd)).Text();
@@ -79,14 +89,11 @@ std::string ClickCommand(const Options& options, const Deadline& deadline) {
 }
 
 std::string ClickAtCommand(const Options& options, const Deadline& deadline) {
-    const POINT point{ParseInteger(options.args[0], -32768, 32767, "X"),
-                      ParseInteger(options.args[1], -32768, 32767, "Y")};
-    return ClickAndReport(RequireWindow(options.title), point, options, deadline);
+    return ClickAndReport(RequireWindow(options.title), PointOf(options), options, deadline);
 }
 
 std::string PointAtCommand(const Options& options, const Deadline&) {
-    const POINT point{ParseInteger(options.args[0], -32768, 32767, "X"),
-                      ParseInteger(options.args[1], -32768, 32767, "Y")};
+    const POINT point = PointOf(options);
     MoveTo(point);
     return JsonObject{}.Number("x", point.x).Number("y", point.y).Text();
 }
