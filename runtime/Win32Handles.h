@@ -6,33 +6,25 @@
 #include <memory>
 #include <type_traits>
 
-struct GdiObjectDeleter {
-    void operator()(HGDIOBJ h) const noexcept { DeleteObject(h); }
+// Gives a handle back with the one function that frees it.
+template <auto Free>
+struct HandleDeleter {
+    template <class Handle>
+    void operator()(Handle h) const noexcept {
+        Free(h);
+    }
 };
-struct IconDeleter {
-    void operator()(HICON h) const noexcept { DestroyIcon(h); }
-};
-struct KernelHandleDeleter {
-    void operator()(HANDLE h) const noexcept { CloseHandle(h); }
-};
-struct WindowDeleter {
-    void operator()(HWND h) const noexcept { DestroyWindow(h); }
-};
-struct ModuleDeleter {
-    void operator()(HMODULE h) const noexcept { FreeLibrary(h); }
-};
-struct HookDeleter {
-    void operator()(HHOOK h) const noexcept { UnhookWindowsHookEx(h); }
-};
+template <class Handle, auto Free>
+using UniqueOwner = std::unique_ptr<std::remove_pointer_t<Handle>, HandleDeleter<Free>>;
 
-using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
-using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
-using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
-using UniqueHandle = std::unique_ptr<void, KernelHandleDeleter>;
-using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
-using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter>;
-using UniqueHook = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookDeleter>;
+using UniqueBrush = UniqueOwner<HBRUSH, DeleteObject>;
+using UniqueBitmap = UniqueOwner<HBITMAP, DeleteObject>;
+using UniqueFont = UniqueOwner<HFONT, DeleteObject>;
+using UniqueIcon = UniqueOwner<HICON, DestroyIcon>;
+using UniqueHandle = UniqueOwner<HANDLE, CloseHandle>;
+using UniqueWindow = UniqueOwner<HWND, DestroyWindow>;
+using UniqueModule = UniqueOwner<HMODULE, FreeLibrary>;
+using UniqueHook = UniqueOwner<HHOOK, UnhookWindowsHookEx>;
 
 // GetDC/ReleaseDC; a null hwnd means the whole screen.
 class WindowDC {
