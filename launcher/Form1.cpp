@@ -6,25 +6,26 @@
 
 #include "effects/modExplode.h"
 #include "launcher/LaunchTable.h"
+#include "launcher/StartFailure.h"
 #include "resources/resource.h"
 #include "runtime/ErrorReport.h"
+#include "runtime/Win32Handles.h"
 
 namespace {
 
 EffectWindow EffectWindowOf(const FormState& form) noexcept {
-    return EffectWindow{FormHandle(form), form.description->backColor};
+    return EffectWindow{FormHandle(form), FormBackColor(form)};
 }
 
 constexpr wchar_t kStartFailed[] = L"The game could not be started.";
 
-// Where the launcher looked, in words for a user whose game is not there. The error keeps a
-// pointer to it until its box is shown, so it has static storage.
-const wchar_t* NotFoundHint(const LaunchEntry& game) noexcept {
-    static wchar_t hint[160];
-    wsprintfW(hint,
-              L"The launcher looks for the game at %s and nowhere else. Install the game there, "
-              L"then try again.",
-              game.program.text);
+// What the player can do about the failure, naming where the launcher looked. The error keeps
+// a pointer to it until its box is shown, so it has static storage.
+const wchar_t* HintFor(DWORD error, const LaunchEntry& game) noexcept {
+    const wchar_t* format = StartFailureHint(error);
+    if (!format) return nullptr;
+    static wchar_t hint[512];
+    wsprintfW(hint, format, game.program.text);
     return hint;
 }
 
@@ -47,9 +48,8 @@ void StartGame(const LaunchEntry& game) {
     if (!CreateProcessW(game.program.text, writable, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started)) {
         const DWORD error = GetLastError();
-        const bool notThere = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        throw RunTimeError{kStartFailed, game.commandLine, error,
-                           notThere ? NotFoundHint(game) : nullptr};
+        throw RunTimeError{kStartFailed, game.commandLine, error, HintFor(error, game),
+                           game.program.text};
     }
     // The game runs on by itself: neither waited for nor watched.
     const UniqueHandle process{started.hProcess};
@@ -57,17 +57,17 @@ void StartGame(const LaunchEntry& game) {
 }
 
 // Starts the game without waiting for it, then ends the launcher.
-void LaunchGame(FormState& form, std::uint16_t button) {
-    StartGame(*FindLaunchEntry(button));
+void LaunchGame(FormState& form, const LaunchEntry& game) {
+    StartGame(game);
     ImplodeEffect(EffectWindowOf(form), kEffectSteps);
     EndProgram(form);
 }
 
 void Form_Load(FormState& form) { ExplodeEffect(EffectWindowOf(form), kEffectSteps); }
 
-void Command1_Click(FormState& form) { LaunchGame(form, IDC_COMMAND1); }
-void Command2_Click(FormState& form) { LaunchGame(form, IDC_COMMAND2); }
-void Command3_Click(FormState& form) { LaunchGame(form, IDC_COMMAND3); }
+void Command1_Click(FormState& form) { LaunchGame(form, LaunchEntryOf<IDC_COMMAND1>()); }
+void Command2_Click(FormState& form) { LaunchGame(form, LaunchEntryOf<IDC_COMMAND2>()); }
+void Command3_Click(FormState& form) { LaunchGame(form, LaunchEntryOf<IDC_COMMAND3>()); }
 
 void Form_QueryUnload(FormState& form, bool& /*Cancel*/, UnloadMode /*UnloadMode*/) {
     // A close request is never refused, whatever its reason.

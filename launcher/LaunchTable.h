@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "resources/resource.h"
+
 // Text worked out when the program is compiled, so it has static storage like a literal.
 template <std::size_t N>
 struct FixedText {
@@ -48,7 +50,26 @@ constexpr LaunchEntry MakeLaunchEntry(std::uint16_t controlId, const wchar_t* co
     return LaunchEntry{controlId, commandLine, ProgramOf<32>(commandLine)};
 }
 
-extern const std::array<LaunchEntry, 3> kLaunchTable;
+// One row per difficulty button. The easiest passes skill 2, not 1. Worked out while compiling: a
+// program path that does not fit its room stops the build.
+inline constexpr std::array<LaunchEntry, 3> kLaunchTable = {{
+    MakeLaunchEntry(IDC_COMMAND1, L"C:\\Duke3d\\Duke3d map gromel /s2"),
+    MakeLaunchEntry(IDC_COMMAND2, L"C:\\Duke3d\\Duke3d map gromel /s3"),
+    MakeLaunchEntry(IDC_COMMAND3, L"C:\\Duke3d\\Duke3d map gromel /s4"),
+}};
 
 // The row of a difficulty button, or null for any other control.
-const LaunchEntry* FindLaunchEntry(std::uint16_t controlId) noexcept;
+constexpr const LaunchEntry* FindLaunchEntry(std::uint16_t controlId) noexcept {
+    for (const LaunchEntry& entry : kLaunchTable) {
+        if (entry.controlId == controlId) return &entry;
+    }
+    return nullptr;
+}
+
+// The row of a difficulty button, found while compiling: a button without a line stops the build.
+template <std::uint16_t ControlId>
+constexpr const LaunchEntry& LaunchEntryOf() noexcept {
+    constexpr const LaunchEntry* entry = FindLaunchEntry(ControlId);
+    static_assert(entry != nullptr, "a difficulty button without a launch line");
+    return *entry;
+}

@@ -39,7 +39,8 @@ BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dp
     void* bits = nullptr;
     BackgroundPicture picture;
     picture.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!picture.bitmap) throw Win32Error(kPictureFailed);
+    // It sets no error code: the system has no reason to give.
+    if (!picture.bitmap) throw RunTimeError{kPictureFailed};
 
     // A DIB's pixels are blue, green, red and an unused byte.
     auto* out = static_cast<BYTE*>(bits);

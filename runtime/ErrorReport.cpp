@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "runtime/MessageInserts.h"
 #include "runtime/Win32Handles.h"
 
 namespace {
@@ -18,17 +19,24 @@ public:
         if (length_) Append(L"\n\n");
         Append(text);
     }
-    // The system's own words for an error code, without the trailing line break. Inserts such
-    // as the "%1" of "%1 is not a valid Win32 application." name the failure's subject.
-    void AppendSystemReason(DWORD code, const wchar_t* subject) noexcept {
-        const wchar_t* insert = subject ? subject : L"The program";
-        const DWORD_PTR inserts[] = {
-            reinterpret_cast<DWORD_PTR>(insert), reinterpret_cast<DWORD_PTR>(insert),
-            reinterpret_cast<DWORD_PTR>(insert), reinterpret_cast<DWORD_PTR>(insert)};
+    // The system's own words for an error code, without the trailing line break. A message
+    // that names inserts, such as the "%1" of "%1 is not a valid Win32 application.", gets one
+    // argument for each it names, all the failure's subject; any other is taken as it stands.
+    void AppendSystemReason(DWORD code, const wchar_t* insert) noexcept {
+        constexpr DWORD kFromSystem = FORMAT_MESSAGE_FROM_SYSTEM;
         wchar_t reason[512];
-        DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                                 nullptr, code, 0, reason, ARRAYSIZE(reason),
-                                 reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(inserts)));
+        DWORD n = FormatMessageW(kFromSystem | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                 reason, ARRAYSIZE(reason), nullptr);
+        const int inserts = HighestInsert(reason, n);
+        if (inserts > 0) {
+            DWORD_PTR arguments[kMaxInserts];
+            const wchar_t* named = insert ? insert : L"The program";
+            for (DWORD_PTR& argument : arguments) argument = reinterpret_cast<DWORD_PTR>(named);
+            n = inserts <= kMaxInserts ? FormatMessageW(kFromSystem | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                                                        nullptr, code, 0, reason, ARRAYSIZE(reason),
+                                                        reinterpret_cast<va_list*>(arguments))
+                                       : 0;
+        }
         while (n && (reason[n - 1] == L'\n' || reason[n - 1] == L'\r' || reason[n - 1] == L' '))
             --n;
         if (n == 0) {
@@ -42,6 +50,7 @@ public:
 
 private:
     static constexpr int kCapacity = 2048;
+    static constexpr int kMaxInserts = 9;
     wchar_t buffer_[kCapacity] = {};
     int length_ = 0;
 };
@@ -89,11 +98,11 @@ RunTimeError Win32Error(const wchar_t* what, const wchar_t* subject, const wchar
     return RunTimeError{what, subject, code, hint};
 }
 
-void ShowRunTimeError(const RunTimeError& error, const wchar_t* caption) noexcept {
+void ShowRunTimeError(const RunTimeError& error, const wchar_t* caption, HWND owner) noexcept {
     MessageText text;
     text.Append(error.What());
     if (error.Subject()) text.AppendParagraph(error.Subject());
-    if (error.SystemError()) text.AppendSystemReason(error.SystemError(), error.Subject());
+    if (error.SystemError()) text.AppendSystemReason(error.SystemError(), error.Insert());
     if (error.Hint()) text.AppendParagraph(error.Hint());
 
     WaitUntilKeysAreReleased();
@@ -101,5 +110,5 @@ void ShowRunTimeError(const RunTimeError& error, const wchar_t* caption) noexcep
     const UniqueHook hook{
         SetWindowsHookExW(WH_CBT, DropInputWhenTheBoxAppears, nullptr, GetCurrentThreadId())};
     box.hook = hook.get();
-    MessageBoxW(nullptr, text.get(), caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    MessageBoxW(owner, text.get(), caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -4,6 +4,7 @@
 
 #include "runtime/ErrorReport.h"
 #include "runtime/FormLayout.h"
+#include "runtime/FormState.h"
 #include "runtime/PictureButton.h"
 #include "runtime/SystemColors.h"
 #include "runtime/ToolTips.h"
@@ -59,7 +60,7 @@ void DrawItem(FormState& form, const DRAWITEMSTRUCT& item) noexcept {
     if (item.itemAction == ODA_FOCUS) return;
     const PictureButtonLook look{c->picture.get(), ScaleForDpi(kPictureSizeAt96, form.dpi),
                                  FontOf(form, *c), form.dpi, DefaultButtonId(form) == item.CtlID};
-    DrawPictureButton(item, look);
+    DrawPictureButton(item, c->description->text, look);
 }
 
 void RepaintPictureButtons(FormState& form) noexcept {
@@ -108,9 +109,9 @@ void OnActivate(FormState& form, WORD state) noexcept {
     }
 }
 
-// Handlers are raised only while the program runs: not after it has been ended, and not
-// once an error is on its way out.
-bool RaisesEvents(const FormState& form) noexcept { return !form.ended && !form.pendingError; }
+// Handlers are raised only while the program runs: not after it has been ended, not once an
+// error is on its way out, and not while its message box waits for the user.
+bool RaisesEvents(const FormState& form) noexcept { return !form.ended; }
 
 LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -139,7 +140,7 @@ LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     case WM_DPICHANGED:
         // The window has moved to a monitor of another DPI; the system suggests where it goes.
-        LayOutAgain(form, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        if (RaisesEvents(form)) LayOutAgain(form, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
         return 0;
     case WM_DESTROY:
         form.ended = true;
@@ -173,6 +174,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
         return Dispatch(*form, hwnd, msg, wp, lp);
     } catch (...) {
         if (!form->pendingError) form->pendingError = std::current_exception();
+        form->ended = true;
         PostQuitMessage(1);
         return 0;
     }
@@ -224,3 +226,5 @@ void EndProgram(FormState& form) noexcept {
 }
 
 HWND FormHandle(const FormState& form) noexcept { return form.window.get(); }
+
+ColorValue FormBackColor(const FormState& form) noexcept { return form.description->backColor; }

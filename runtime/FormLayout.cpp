@@ -99,7 +99,8 @@ void FitFont(FormState& form, ControlWindow& c, HDC measuring) {
         SetFont(c.hwnd, font);
         return TextFits(form, c, font, measuring);
     });
-    if (!c.ownFont) throw Win32Error(kWindowFailed);
+    // CreateFontIndirectW sets no error code: the system has no reason to give.
+    if (!c.ownFont) throw RunTimeError{kWindowFailed};
 }
 
 void LoadPicture(const FormState& form, ControlWindow& c) {
@@ -112,7 +113,7 @@ void LoadPicture(const FormState& form, ControlWindow& c) {
 void CreateInterfaceFont(FormState& form) {
     const LOGFONTW font = InterfaceFont(form.dpi);
     form.font.reset(CreateFontIndirectW(&font));
-    if (!form.font) throw Win32Error(kWindowFailed);
+    if (!form.font) throw RunTimeError{kWindowFailed};  // with no error code, as above
 }
 
 }  // namespace

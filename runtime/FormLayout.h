@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "runtime/Form.h"
+#include "runtime/FormState.h"
 
 inline constexpr int kPictureSizeAt96 = 32;
 

@@ -51,7 +51,8 @@ void MakePictureButton(HWND button) noexcept {
     if (previous && !g_buttonProc) g_buttonProc = reinterpret_cast<WNDPROC>(previous);
 }
 
-void DrawPictureButton(const DRAWITEMSTRUCT& item, const PictureButtonLook& look) noexcept {
+void DrawPictureButton(const DRAWITEMSTRUCT& item, const wchar_t* caption,
+                       const PictureButtonLook& look) noexcept {
     const HDC hdc = item.hDC;
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const bool showFocus = (item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT);
@@ -63,8 +64,6 @@ void DrawPictureButton(const DRAWITEMSTRUCT& item, const PictureButtonLook& look
     DrawIconEx(hdc, layout.picture.x, layout.picture.y, look.picture, look.pictureSize,
                look.pictureSize, 0, nullptr, DI_NORMAL);
 
-    wchar_t caption[64];
-    GetWindowTextW(item.hwndItem, caption, ARRAYSIZE(caption));
     SelectGuard keepFont{hdc, look.font};
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));

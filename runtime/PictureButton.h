@@ -15,8 +15,10 @@ struct PictureButtonLook {
 // WM_DRAWITEM, is all it paints, with no erasing before and no frame around it.
 void MakePictureButton(HWND button) noexcept;
 
-// Draws the whole face for WM_DRAWITEM; the DC belongs to the system.
-void DrawPictureButton(const DRAWITEMSTRUCT& item, const PictureButtonLook& look) noexcept;
+// Draws the whole face for WM_DRAWITEM; the DC belongs to the system. The caption is the one
+// its fit was measured for, whatever the button's window text has become.
+void DrawPictureButton(const DRAWITEMSTRUCT& item, const wchar_t* caption,
+                       const PictureButtonLook& look) noexcept;
 
 // Whether the caption, in look's font, shows whole on a button of this size: every line and
 // every word inside the room beneath the picture, with or without the default button's frame.

@@ -18,8 +18,10 @@ void InitToolTipClass(FormState& form) {
     using InitCommonControlsExFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
     const FARPROC proc = GetProcAddress(form.commonControls.get(), "InitCommonControlsEx");
     const auto init = reinterpret_cast<InitCommonControlsExFn>(reinterpret_cast<void (*)()>(proc));
+    if (!init) throw Win32Error(kToolTipsFailed);
+    // It sets no error code: the system has no reason to give.
     const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
-    if (!init || !init(&classes)) throw Win32Error(kToolTipsFailed);
+    if (!init(&classes)) throw RunTimeError{kToolTipsFailed};
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The tooltips of a form's controls, from the system's common controls.
 
-#include "runtime/Form.h"
+#include "runtime/FormState.h"
 
 // Loads the common controls from the system folder and gives each control that has a tooltip
 // text its tooltip. Throws RunTimeError on failure.

@@ -216,6 +216,11 @@ class LauncherTest(unittest.TestCase):
         elif kind == "not-a-program":
             self.game_dir.mkdir(parents=True)
             (self.game_dir / "Duke3d.exe").write_bytes(b"This is a text file, not a program.\r\n" * 8)
+        elif kind == "empty":
+            self.game_dir.mkdir(parents=True)
+            (self.game_dir / "Duke3d.exe").write_bytes(b"")
+        elif kind == "folder":
+            (self.game_dir / "Duke3d.exe").mkdir(parents=True)
         elif kind != "missing":
             raise ValueError(kind)
 

@@ -1,5 +1,6 @@
 """Run-time errors reach the user in plain words in one message box; then the program ends."""
 
+import time
 import unittest
 
 from e2e import COMMAND_LINES, GAME, TITLE, LauncherTest, effect_runs, index_of, required_path
@@ -7,32 +8,63 @@ from e2e import COMMAND_LINES, GAME, TITLE, LauncherTest, effect_runs, index_of,
 OVERFLOW = "Overflow: the window's position or size is outside the range the animation can draw."
 
 
+# The first words of each hint: what the player can do, naming the one place the launcher looks.
+NOT_THERE = (f"The launcher looks for the game at {GAME} and nowhere else. "
+             "Install the game there, then try again.")
+NOT_A_PROGRAM = f"The file at {GAME} is not a program that this version of Windows can run."
+NO_ACCESS = f"Windows did not let the launcher open {GAME}."
+
+
 class FailedStartTest(LauncherTest):
-    def test_a_missing_or_broken_game_shows_why_and_ends_the_launcher(self):
-        # The system's own words, Windows' and Wine's; and where the launcher looked, when the
-        # game is not there.
-        not_there = (f"The launcher looks for the game at {GAME} and nowhere else. "
-                     "Install the game there, then try again.")
+    def hold_game_file(self):
+        """Another program holds the game's file open with no sharing, as a virus scanner may."""
+        self.install_game("stand-in")
+        holder = self.session.spawn([self.driver_exe, "hold-file", GAME, "--timeout", "120"],
+                                    "driver-hold-file")
+        self.addCleanup(self.session.terminate, holder)
+        deadline = time.monotonic() + 30
+        while "held" not in holder.log_out.read_text(errors="replace"):
+            self.assertIsNone(holder.poll(), holder.log_err.read_text(errors="replace"))
+            self.assertLess(time.monotonic(), deadline, "the file was not held in time")
+            time.sleep(0.1)
+
+    def test_a_game_that_cannot_start_is_named_with_the_reason_and_what_to_do(self):
+        # Each case: how the game lies, and the system's words with the hint that goes with them,
+        # as Windows gives them and as Wine does. The system's words name the program, never
+        # the whole command line.
+        not_a_program = [(f"{GAME} is not a valid Win32 application.", NOT_A_PROGRAM),
+                         (f"Bad EXE format for {GAME}.", NOT_A_PROGRAM)]
         cases = [
-            ("missing", ("The system cannot find the path specified.", "Path not found."),
-             not_there),
-            ("not-a-program", (f"{COMMAND_LINES['Command2']} is not a valid Win32 application.",
-                               f"Bad EXE format for {COMMAND_LINES['Command2']}."), None),
+            ("missing", [("The system cannot find the path specified.", NOT_THERE),
+                         ("Path not found.", NOT_THERE)]),
+            ("not-a-program", not_a_program),
+            ("empty", not_a_program),
+            # Windows will not open a folder to run it; Wine reports the handle it could not
+            # make, for which there is no hint.
+            ("folder", [("Access is denied.", NO_ACCESS), ("Invalid handle.", None)]),
+            ("held", [("The process cannot access the file because it is being used by another "
+                       "process.", NO_ACCESS), ("Sharing violation.", NO_ACCESS)]),
         ]
-        for kind, reason, hint in cases:
+        for kind, answers in cases:
             with self.subTest(game=kind):
-                self.install_game(kind)
+                if kind == "held":
+                    self.hold_game_file()
+                else:
+                    self.install_game(kind)
                 self.start_launcher(relay=True)
                 self.driver("click", "Command2")
                 box, message = self.error_box()
                 self.assertEqual(box["caption"], TITLE)
-                self.assertIn("The game could not be started.", message)
-                self.assertIn(COMMAND_LINES["Command2"], message)
-                self.assertTrue(any(r in message for r in reason), message)
-                if hint:
-                    self.assertTrue(message.endswith(hint), message)
+                what, line, reason, *hint = message.split("\n\n")
+                self.assertEqual(what, "The game could not be started.")
+                self.assertEqual(line, COMMAND_LINES["Command2"])
+                want_hint = dict(answers).get(reason, "no such reason")
+                self.assertNotEqual(want_hint, "no such reason", f"reason: {reason!r}")
+                if want_hint:
+                    self.assertEqual(len(hint), 1, message)
+                    self.assertTrue(hint[0].startswith(want_hint), hint[0])
                 else:
-                    self.assertNotIn("looks for the game", message)
+                    self.assertEqual(hint, [], message)
                 self.assert_still_running()  # until the user has read it
                 self.answer_box()
 
@@ -42,6 +74,42 @@ class FailedStartTest(LauncherTest):
                 self.assertEqual([r for r in effect_runs(calls) if r.index > start], [],
                                  "no closing effect after a failed start")
                 self.assertFalse(self.record.exists(), "no game was started")
+
+
+class ErrorBoxOwnerTest(LauncherTest):
+    def test_the_window_stays_behind_its_box_and_raises_nothing_until_it_is_answered(self):
+        # A box owned by a window that is still active opens in front of it (SetForegroundWindow's
+        # rules, which Wine does not enforce): so the window must exist, and own it, while it is up.
+        self.install_game("missing")
+        self.start_launcher(relay=True)
+        hwnd = self.window["hwnd"]
+        self.driver("click", "Command2")
+        self.error_box()
+        box = self.driver("box")
+        self.assertEqual(box["owner"], hwnd, "owned by the launcher's window")
+        self.assertTrue(box["ownerExists"] and box["ownerVisible"])
+        self.assertFalse(box["ownerEnabled"], "the window takes no input while its box is up")
+        self.assertTrue(box["foreground"])
+
+        # Close requests, a click, a log-off and a DPI change reach the window meanwhile.
+        self.driver("poke-owner")
+        self.assert_still_running()
+        after = self.driver("box")
+        self.assertEqual(after["hwnd"], box["hwnd"], "the box is still up")
+        self.assertEqual(after["ownerRect"], box["ownerRect"], "no relayout")
+
+        self.answer_box()
+        calls = self.relay()
+        starts = [i for i, c in enumerate(calls) if c.name == "CreateProcessW"]
+        self.assertEqual(len(starts), 1, "no second start")
+        self.assertEqual([r for r in effect_runs(calls) if r.index > starts[0]], [],
+                         "no closing effect, neither for the close requests nor for the answer")
+        shown = index_of(calls, "MessageBoxW", starts[0])
+        self.assertIsNotNone(shown)
+        self.assertEqual(calls[shown].args[0], hwnd)
+        self.assertIsNone(index_of(calls[:shown], "DestroyWindow"), "the window went before its box")
+        self.assertIsNotNone(index_of(calls, "DestroyWindow", shown), "the window goes after it")
+        self.assertFalse(self.record.exists(), "no game was started")
 
 
 class InputBeforeTheBoxTest(LauncherTest):
@@ -74,6 +142,16 @@ class FailedLoadTest(LauncherTest):
         self.assertEqual(box["caption"], TITLE)
         self.assertEqual(message, OVERFLOW)
         self.assert_still_running()
+        self.answer_box()
+
+    def test_an_error_before_the_window_is_shown_gets_its_box_in_front(self):
+        # The window was never shown: the box stands on its own, with its own taskbar button.
+        self.exe = required_path("GROMEL_FAILING_LOAD")
+        self.launcher = self.session.spawn([self.exe], "failing-load-front")
+        self.error_box()
+        box = self.driver("box")
+        self.assertIsNone(box["owner"])
+        self.assertTrue(box["foreground"], "in front")
         self.answer_box()
 
 

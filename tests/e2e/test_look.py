@@ -59,6 +59,14 @@ class LookTest(LauncherTest):
         text1 = next(c for c in window["children"] if c["id"] == 104)
         self.check_text_field(client.crop(rects[104]), text1)
 
+    def test_a_caption_shows_as_described_whatever_its_window_text_becomes(self):
+        # Its font was chosen for the described caption; a longer text set from outside would
+        # not fit it, and the face must not show it.
+        window, before, rects = self.client_shot()
+        self.driver("settext", "Command3", "A MUCH LONGER CAPTION THAN FITS")
+        after = client_shot(self, window)
+        self.assertEqual(after.crop(rects[103]).tobytes(), before.crop(rects[103]).tobytes())
+
     def check_button(self, face, icon):
         size = self.px(32)
         # Where the picture stands: the best match in the upper part of the face.

@@ -32,6 +32,10 @@ std::string EndSessionCommand(const Options& options, const Deadline& deadline);
 std::string SysColorCommand(const Options& options, const Deadline& deadline);
 std::string AccessibleNameCommand(const Options& options, const Deadline& deadline);
 std::string DpiChangedCommand(const Options& options, const Deadline& deadline);
+std::string BoxCommand(const Options& options, const Deadline& deadline);
+std::string PokeOwnerCommand(const Options& options, const Deadline& deadline);
+std::string HoldFileCommand(const Options& options, const Deadline& deadline);
+std::string SetTextCommand(const Options& options, const Deadline& deadline);
 
 // Whole-string number parsing; anything else ends the command as a usage error.
 long ParseInteger(const std::wstring& text, long low, long high, const char* what);

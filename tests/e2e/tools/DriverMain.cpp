@@ -45,6 +45,10 @@ constexpr Command kCommands[] = {
     {L"syscolor", SysColorCommand, 1, 2, kTimeout},
     {L"accname", AccessibleNameCommand, 1, 1, kWindow},
     {L"dpichanged", DpiChangedCommand, 1, 1, kWindow},
+    {L"box", BoxCommand, 0, 0, kWindow},
+    {L"poke-owner", PokeOwnerCommand, 0, 0, kWindow},
+    {L"hold-file", HoldFileCommand, 1, 1, kTimeout},
+    {L"settext", SetTextCommand, 2, 2, kWindow},
 };
 
 constexpr char kUsage[] =
@@ -66,6 +70,10 @@ constexpr char kUsage[] =
     "  syscolor INDEX [RRGGBB]  set a system colour first if given; print it\n"
     "  accname NAME       what a screen reader hears for a control: {name, role}\n"
     "  dpichanged DPI     send WM_DPICHANGED as a move to a monitor of that DPI would\n"
+    "  box                the error box titled so: {hwnd, foreground, owner and its state}\n"
+    "  poke-owner         close requests, a click, log-off and a DPI change to the box's owner\n"
+    "  hold-file PATH     keep a file open with no sharing until the timeout\n"
+    "  settext NAME TEXT  set a control's window text with WM_SETTEXT\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up)\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";

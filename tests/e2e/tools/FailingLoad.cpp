@@ -13,7 +13,7 @@ void Form_Load(FormState& form) {
     // Far beyond the 16-bit screen coordinates that the effect's frames can reach.
     SetWindowPos(FormHandle(form), nullptr, 40000, 40000, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ExplodeEffect(EffectWindow{FormHandle(form), form.description->backColor}, kEffectSteps);
+    ExplodeEffect(EffectWindow{FormHandle(form), FormBackColor(form)}, kEffectSteps);
 }
 
 const FormEvents kFailingLoadEvents = {Form_Load, nullptr, nullptr, 0};

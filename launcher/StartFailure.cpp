@@ -1,0 +1,57 @@
+// Hints for the failures players meet when the game is started: it is not there, it is not a
+// program this Windows runs, Windows keeps the launcher from opening it, or it asks to be run as
+// administrator.
+
+#include "launcher/StartFailure.h"
+
+namespace {
+
+// Windows' error codes, by the names winerror.h gives them.
+enum : std::uint32_t {
+    kFileNotFound = 2,
+    kPathNotFound = 3,
+    kAccessDenied = 5,
+    kBadFormat = 11,
+    kSharingViolation = 32,
+    kLockViolation = 33,
+    kInvalidStartingCodeseg = 188,  // the first of the codes for a broken or foreign program
+    kBadExeFormat = 193,
+    kInfiniteLoopInRelocChain = 202,  // the last of them
+    kExeMachineTypeMismatch = 216,
+    kElevationRequired = 740,
+};
+
+constexpr wchar_t kNotFound[] =
+    L"The launcher looks for the game at %s and nowhere else. Install the game there, then try "
+    L"again.";
+constexpr wchar_t kNotAProgram[] =
+    L"The file at %s is not a program that this version of Windows can run. The game's "
+    L"original DOS version, for one, does not run on 64-bit Windows. Install a Windows version "
+    L"of the game there, then try again.";
+constexpr wchar_t kNoAccess[] =
+    L"Windows did not let the launcher open %s. Check that it is the game's program and not a "
+    L"folder, that your account may run it, and that no other program, a virus scanner say, is "
+    L"holding it; then try again.";
+constexpr wchar_t kNeedsAdministrator[] =
+    L"The game at %s is set to run as administrator, and the launcher starts it as you. In the "
+    L"game program's Properties, on the Compatibility tab, clear \"Run this program as an "
+    L"administrator\", then try again.";
+
+}  // namespace
+
+const wchar_t* StartFailureHint(std::uint32_t systemError) noexcept {
+    switch (systemError) {
+    case kFileNotFound:
+    case kPathNotFound: return kNotFound;
+    case kBadFormat:
+    case kBadExeFormat:
+    case kExeMachineTypeMismatch: return kNotAProgram;
+    case kAccessDenied:
+    case kSharingViolation:
+    case kLockViolation: return kNoAccess;
+    case kElevationRequired: return kNeedsAdministrator;
+    }
+    if (systemError >= kInvalidStartingCodeseg && systemError <= kInfiniteLoopInRelocChain)
+        return kNotAProgram;
+    return nullptr;
+}
