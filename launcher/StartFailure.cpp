@@ -25,17 +25,14 @@ constexpr wchar_t kNotFound[] =
     L"The launcher looks for the game at %s and nowhere else. Install the game there, then try "
     L"again.";
 constexpr wchar_t kNotAProgram[] =
-    L"The file at %s is not a program that this version of Windows can run. The game's "
-    L"original DOS version, for one, does not run on 64-bit Windows. Install a Windows version "
-    L"of the game there, then try again.";
+    L"The file at %s is not a program that this version of Windows can run, as the game's DOS "
+    L"version is not on 64-bit Windows. Install a Windows version of the game there.";
 constexpr wchar_t kNoAccess[] =
-    L"Windows did not let the launcher open %s. Check that it is the game's program and not a "
-    L"folder, that your account may run it, and that no other program, a virus scanner say, is "
-    L"holding it; then try again.";
+    L"Windows did not let the launcher open %s. It may be a folder, your account may not be "
+    L"allowed to run it, or another program may be holding it.";
 constexpr wchar_t kNeedsAdministrator[] =
-    L"The game at %s is set to run as administrator, and the launcher starts it as you. In the "
-    L"game program's Properties, on the Compatibility tab, clear \"Run this program as an "
-    L"administrator\", then try again.";
+    L"The game at %s is set to run as administrator. Clear that setting on the Compatibility tab "
+    L"of its Properties, then try again.";
 
 }  // namespace
 

@@ -86,7 +86,7 @@ TEST(StartFailureHint, EachFailurePlayersMeetGetsItsOwnWords) {
         {5, L"Windows did not let the launcher open %s"},      // ERROR_ACCESS_DENIED
         {32, L"Windows did not let the launcher open %s"},     // ERROR_SHARING_VIOLATION
         {33, L"Windows did not let the launcher open %s"},     // ERROR_LOCK_VIOLATION
-        {740, L"set to run as administrator"},                 // ERROR_ELEVATION_REQUIRED
+        {740, L"is set to run as administrator"},              // ERROR_ELEVATION_REQUIRED
         {0, nullptr},
         {6, nullptr},     // ERROR_INVALID_HANDLE
         {8, nullptr},     // ERROR_NOT_ENOUGH_MEMORY
