@@ -92,7 +92,7 @@ class ErrorBoxOwnerTest(LauncherTest):
         self.assertTrue(box["foreground"])
 
         # Close requests, a click, a log-off and a DPI change reach the window meanwhile.
-        self.driver("poke-owner")
+        self.assertTrue(self.driver("poke-window")["windowExists"])
         self.assert_still_running()
         after = self.driver("box")
         self.assertEqual(after["hwnd"], box["hwnd"], "the box is still up")
@@ -152,6 +152,10 @@ class FailedLoadTest(LauncherTest):
         box = self.driver("box")
         self.assertIsNone(box["owner"])
         self.assertTrue(box["foreground"], "in front")
+        # The hidden window takes no close request while the box is up: it would go, and its
+        # quit request would take the box with it before the user has read it.
+        self.assertTrue(self.driver("poke-window")["windowExists"])
+        self.assert_still_running()
         self.answer_box()
 
 

@@ -33,7 +33,7 @@ std::string SysColorCommand(const Options& options, const Deadline& deadline);
 std::string AccessibleNameCommand(const Options& options, const Deadline& deadline);
 std::string DpiChangedCommand(const Options& options, const Deadline& deadline);
 std::string BoxCommand(const Options& options, const Deadline& deadline);
-std::string PokeOwnerCommand(const Options& options, const Deadline& deadline);
+std::string PokeWindowCommand(const Options& options, const Deadline& deadline);
 std::string HoldFileCommand(const Options& options, const Deadline& deadline);
 std::string SetTextCommand(const Options& options, const Deadline& deadline);
 

@@ -46,7 +46,7 @@ constexpr Command kCommands[] = {
     {L"accname", AccessibleNameCommand, 1, 1, kWindow},
     {L"dpichanged", DpiChangedCommand, 1, 1, kWindow},
     {L"box", BoxCommand, 0, 0, kWindow},
-    {L"poke-owner", PokeOwnerCommand, 0, 0, kWindow},
+    {L"poke-window", PokeWindowCommand, 0, 0, kWindow},
     {L"hold-file", HoldFileCommand, 1, 1, kTimeout},
     {L"settext", SetTextCommand, 2, 2, kWindow},
 };
@@ -71,7 +71,8 @@ constexpr char kUsage[] =
     "  accname NAME       what a screen reader hears for a control: {name, role}\n"
     "  dpichanged DPI     send WM_DPICHANGED as a move to a monitor of that DPI would\n"
     "  box                the error box titled so: {hwnd, foreground, owner and its state}\n"
-    "  poke-owner         close requests, a click, log-off and a DPI change to the box's owner\n"
+    "  poke-window        close requests, a click, log-off and a DPI change to the window\n"
+    "                     behind the error box titled so (its owner, or its thread's window)\n"
     "  hold-file PATH     keep a file open with no sharing until the timeout\n"
     "  settext NAME TEXT  set a control's window text with WM_SETTEXT\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"

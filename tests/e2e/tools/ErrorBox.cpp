@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "DriverError.h"
 #include "Json.h"
 #include "Messages.h"
@@ -32,6 +34,32 @@ std::string RectJson(const RECT& rc) {
         .Number("right", rc.right)
         .Number("bottom", rc.bottom)
         .Text();
+}
+
+struct WindowSearch {
+    HWND box;
+    const std::wstring* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindowBehind(HWND hwnd, LPARAM lp) {
+    auto& search = *reinterpret_cast<WindowSearch*>(lp);
+    wchar_t text[64]{};
+    GetWindowTextW(hwnd, text, 64);
+    if (hwnd == search.box || *search.title != text) return TRUE;
+    search.found = hwnd;
+    return FALSE;
+}
+
+// The box's owner, or the window of the box's thread with the same caption, hidden or not: a
+// box over a window that was never shown has no owner.
+HWND WindowBehind(HWND box, const std::wstring& title) {
+    if (const HWND owner = GetWindow(box, GW_OWNER)) return owner;
+    WindowSearch search{box, &title, nullptr};
+    EnumThreadWindows(GetWindowThreadProcessId(box, nullptr), MatchWindowBehind,
+                      reinterpret_cast<LPARAM>(&search));
+    if (!search.found) throw DriverError(kExitTimeout, "no window behind the box");
+    return search.found;
 }
 
 // What a move to a monitor of twice the DPI would make the window do, if it still laid out.
@@ -66,9 +94,8 @@ std::string BoxCommand(const Options& options, const Deadline&) {
         .Text();
 }
 
-std::string PokeOwnerCommand(const Options& options, const Deadline& deadline) {
-    const HWND owner = GetWindow(RequireBox(options), GW_OWNER);
-    if (!owner) throw DriverError(kExitFailure, "the box has no owner");
+std::string PokeWindowCommand(const Options& options, const Deadline& deadline) {
+    const HWND owner = WindowBehind(RequireBox(options), options.title);
     // Each the way the system would bring it: close requests posted, a button's notification
     // and the session's end sent, a DPI change sent with its suggested rectangle.
     if (!PostMessageW(owner, WM_CLOSE, 0, 0)) throw Win32Error("PostMessageW");
@@ -81,6 +108,11 @@ std::string PokeOwnerCommand(const Options& options, const Deadline& deadline) {
     SendDpiChange(owner, deadline);
     Send(owner, WM_ENDSESSION, TRUE, logoff, deadline);
     // Sent last, so the posted ones ahead of it in the queue have been handled when it returns.
-    Send(owner, WM_NULL, 0, 0, deadline);
-    return JsonObject{}.Number("queryEndSession", query).Text();
+    LRESULT answered = 0;
+    const bool exists = TrySend(owner, WM_NULL, 0, 0, deadline, answered) && IsWindow(owner);
+    return JsonObject{}
+        .Number("window", HandleNumber(owner))
+        .Number("queryEndSession", query)
+        .Bool("windowExists", exists)
+        .Text();
 }
