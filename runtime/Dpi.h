@@ -5,6 +5,11 @@
 
 #include "runtime/Win32Handles.h"
 
+// Sent from Windows 10 1703 on, which our oldest headers' Windows version leaves out.
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
+
 // The DPI that windows open at on the primary monitor, before they have one of their own.
 int SystemDpi() noexcept;
 

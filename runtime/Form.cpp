@@ -138,6 +138,10 @@ LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetTextColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOW));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_GETDPISCALEDSIZE:
+        // Asked before WM_DPICHANGED, so that the suggested rectangle has the layout's own size.
+        *reinterpret_cast<SIZE*>(lp) = WindowSizeAtDpi(form, static_cast<int>(wp));
+        return TRUE;
     case WM_DPICHANGED:
         // The window has moved to a monitor of another DPI; the system suggests where it goes.
         if (RaisesEvents(form)) LayOutAgain(form, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));

@@ -40,10 +40,7 @@ int ClientHeight(const FormState& form) noexcept {
     return TwipsToPixels(form.description->clientHeight, form.dpi);
 }
 
-SIZE OuterSize(const FormState& form) noexcept {
-    return WindowSizeForClient(ClientWidth(form), ClientHeight(form), kFormStyle, kFormExStyle,
-                               form.dpi);
-}
+SIZE OuterSize(const FormState& form) noexcept { return WindowSizeAtDpi(form, form.dpi); }
 
 PixelRect FirstPlace(const FormState& form) noexcept {
     RECT work{};
@@ -116,6 +113,40 @@ void CreateInterfaceFont(FormState& form) {
     if (!form.font) throw RunTimeError{kWindowFailed};  // with no error code, as above
 }
 
+// Windows frames a window at its DPI as AdjustWindowRectExForDpi says and suggests the size we
+// asked for, so there the client area comes out exact in the rectangle as given. Where the frame
+// is drawn otherwise (Wine keeps the system's), the client area is corrected, but only where the
+// suggested size is ours: a rectangle of another size is the system's decision, and it is kept.
+void TakeSuggestedRectangle(FormState& form, const RECT& suggested) noexcept {
+    const int width = suggested.right - suggested.left;
+    const int height = suggested.bottom - suggested.top;
+    SetWindowPos(form.window.get(), nullptr, suggested.left, suggested.top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE own = OuterSize(form);
+    if (width == own.cx && height == own.cy) MakeClientAreaExact(form);
+}
+
+// One whole layout at dpi: the window, then every control, font and picture.
+void LayOutAt(FormState& form, int dpi, const RECT& suggested) {
+    form.dpi = dpi;
+    // The controls let go of the old fonts before they are deleted.
+    UniqueFont oldFont = std::move(form.font);
+    CreateInterfaceFont(form);
+    TakeSuggestedRectangle(form, suggested);
+    const MemoryDC measuring{nullptr};
+    for (std::size_t i = 0; i < form.controlCount; ++i) {
+        ControlWindow& c = form.controls[i];
+        const PixelRect r = ToPixels(c.description->place, dpi);
+        SetWindowPos(c.hwnd, nullptr, r.left, r.top, r.Width(), r.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        FitFont(form, c, measuring.get());
+        LoadPicture(form, c);
+        InvalidateRect(c.hwnd, nullptr, TRUE);
+    }
+    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, dpi);
+    InvalidateRect(form.window.get(), nullptr, FALSE);
+}
+
 }  // namespace
 
 void CreateFormWindow(FormState& form, WNDPROC proc) {
@@ -165,24 +196,14 @@ void CreateControls(FormState& form) {
     if (form.controlCount) form.lastFocus = form.controls[0].hwnd;
 }
 
+SIZE WindowSizeAtDpi(const FormState& form, int dpi) noexcept {
+    return WindowSizeForClient(TwipsToPixels(form.description->clientWidth, dpi),
+                               TwipsToPixels(form.description->clientHeight, dpi), kFormStyle,
+                               kFormExStyle, dpi);
+}
+
 void LayOutAgain(FormState& form, int dpi, const RECT& suggested) {
-    form.dpi = dpi;
-    // The controls let go of the old fonts before they are deleted.
-    UniqueFont oldFont = std::move(form.font);
-    CreateInterfaceFont(form);
-    MoveWindowTo(form, suggested.left, suggested.top);
-    const MemoryDC measuring{nullptr};
-    for (std::size_t i = 0; i < form.controlCount; ++i) {
-        ControlWindow& c = form.controls[i];
-        const PixelRect r = ToPixels(c.description->place, dpi);
-        SetWindowPos(c.hwnd, nullptr, r.left, r.top, r.Width(), r.Height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        FitFont(form, c, measuring.get());
-        LoadPicture(form, c);
-        InvalidateRect(c.hwnd, nullptr, TRUE);
-    }
-    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, dpi);
-    InvalidateRect(form.window.get(), nullptr, FALSE);
+    LayOutAt(form, dpi, suggested);
 }
 
 HFONT FontOf(const FormState& form, const ControlWindow& control) noexcept {

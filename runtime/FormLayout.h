@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "runtime/Dpi.h"  // WM_GETDPISCALEDSIZE, which WindowSizeAtDpi answers
 #include "runtime/FormState.h"
 
 inline constexpr int kPictureSizeAt96 = 32;
@@ -15,7 +16,10 @@ void CreateFormWindow(FormState& form, WNDPROC proc);
 // Creates the controls at their places, in tab order, each with a font its text fits.
 void CreateControls(FormState& form);
 
-// Lays everything out again at a new DPI, at the top-left corner that the system suggests.
+// The outer size the window needs at dpi: its client area from the twips, framed for that DPI.
+SIZE WindowSizeAtDpi(const FormState& form, int dpi) noexcept;
+
+// Lays everything out again at a new DPI, in the rectangle that the system suggests.
 void LayOutAgain(FormState& form, int dpi, const RECT& suggested);
 
 // The font a control draws its text in.

@@ -1,29 +1,155 @@
-// Tells the launcher that its window now stands on a monitor of another DPI, as Windows does.
+// Moves the launcher's window to a monitor of another DPI as Windows does: asks for its size
+// there, tells it of the change with a suggested rectangle, and reads the fonts its controls
+// then draw with.
 
 #include "Commands.h"
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "Json.h"
 #include "Messages.h"
+#include "Probe.h"
 #include "RemoteMemory.h"
 #include "TopLevelWindow.h"
+#include "runtime/Dpi.h"
 #include "runtime/Win32Handles.h"
 
-std::string DpiChangedCommand(const Options& options, const Deadline& deadline) {
-    const auto dpi = static_cast<WORD>(ParseInteger(options.args[0], 48, 480, "DPI"));
-    const HWND hwnd = RequireWindow(options.title);
-    RECT now{};
-    GetWindowRect(hwnd, &now);
-    // The suggested rectangle keeps the top-left corner; the launcher sizes itself.
-    const RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, dpi, 96),
-                         now.top + MulDiv(now.bottom - now.top, dpi, 96)};
+namespace {
 
-    const UniqueHandle process{
-        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, ProcessOf(hwnd))};
+UINT ParseDpi(const std::wstring& text) {
+    return static_cast<UINT>(ParseInteger(text, 48, 480, "DPI"));
+}
+
+RECT ParseRect(const std::vector<std::wstring>& args, std::size_t first) {
+    const auto edge = [&](std::size_t i, const char* what) {
+        return static_cast<LONG>(ParseInteger(args[first + i], -32768, 32767, what));
+    };
+    const RECT r{edge(0, "LEFT"), edge(1, "TOP"), edge(2, "RIGHT"), edge(3, "BOTTOM")};
+    if (r.right <= r.left || r.bottom <= r.top)
+        throw DriverError(kExitFailure, "the rectangle must have a size");
+    return r;
+}
+
+UniqueHandle OpenForMemory(HWND hwnd) {
+    UniqueHandle process{OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+                                     FALSE, ProcessOf(hwnd))};
     if (!process) throw Win32Error("OpenProcess");
+    return process;
+}
+
+// The current size scaled by the change, as Windows would take it without the window's answer.
+SIZE LinearlyScaled(HWND hwnd, UINT dpi) {
+    RECT now{};
+    if (!GetWindowRect(hwnd, &now)) throw Win32Error("GetWindowRect");
+    const int from = DpiOfWindow(hwnd);
+    return SIZE{MulDiv(now.right - now.left, static_cast<int>(dpi), from),
+                MulDiv(now.bottom - now.top, static_cast<int>(dpi), from)};
+}
+
+// WM_GETDPISCALEDSIZE as Windows sends it, with the size it proposes; false where the window
+// leaves it to that size.
+bool AskScaledSize(HWND hwnd, UINT dpi, const Deadline& deadline, SIZE& size) {
+    const SIZE proposed = LinearlyScaled(hwnd, dpi);
+    const UniqueHandle process = OpenForMemory(hwnd);
+    const RemoteMemory memory{process.get(), sizeof proposed};
+    memory.Write(&proposed, sizeof proposed);
+    const bool answered = Send(hwnd, WM_GETDPISCALEDSIZE, dpi, memory.lparam(), deadline) != 0;
+    memory.Read(&size, sizeof size);
+    if (!answered) size = proposed;
+    return answered;
+}
+
+// The probe DLL hooked into the window's thread, for as long as the owner lives.
+class Probe {
+public:
+    explicit Probe(HWND hwnd) {
+        wchar_t path[MAX_PATH];
+        const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) throw Win32Error("GetModuleFileNameW");
+        std::wstring dll{path, length};
+        dll.erase(dll.find_last_of(L'\\') + 1).append(L"gromel-probe.dll");
+        module_.reset(LoadLibraryW(dll.c_str()));
+        if (!module_) throw Win32Error("LoadLibraryW gromel-probe.dll");
+        install_ = Function<InstallProbeFn>("InstallProbe");
+        remove_ = Function<RemoveProbeFn>("RemoveProbe");
+        if (!install_(GetWindowThreadProcessId(hwnd, nullptr)))
+            throw Win32Error("SetWindowsHookExW");
+    }
+    ~Probe() { remove_(); }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+private:
+    template <typename Fn>
+    Fn Function(const char* name) {
+        const FARPROC proc = GetProcAddress(module_.get(), name);
+        if (!proc) throw Win32Error("GetProcAddress");
+        // Going through void(*)() is the cast GCC accepts between unrelated function types.
+        return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+    }
+
+    UniqueModule module_;
+    InstallProbeFn install_ = nullptr;
+    RemoveProbeFn remove_ = nullptr;
+};
+
+}  // namespace
+
+std::string DpiScaledSizeCommand(const Options& options, const Deadline& deadline) {
+    const UINT dpi = ParseDpi(options.args[0]);
+    const HWND hwnd = RequireWindow(options.title);
+    SIZE size{};
+    const bool answered = AskScaledSize(hwnd, dpi, deadline, size);
+    return JsonObject{}
+        .Bool("answered", answered)
+        .Number("width", size.cx)
+        .Number("height", size.cy)
+        .Text();
+}
+
+// dpichanged DPI [LEFT TOP RIGHT BOTTOM]: without a rectangle, as Windows does it, the window is
+// asked for its size first and the suggestion keeps its top-left corner at that size.
+std::string DpiChangedCommand(const Options& options, const Deadline& deadline) {
+    const std::size_t count = options.args.size();
+    if (count != 1 && count != 5)
+        throw DriverError(kExitFailure, "dpichanged takes DPI and perhaps a rectangle");
+    const UINT dpi = ParseDpi(options.args[0]);
+    const HWND hwnd = RequireWindow(options.title);
+    RECT suggested{};
+    if (count == 1) {
+        RECT now{};
+        GetWindowRect(hwnd, &now);
+        SIZE size{};
+        AskScaledSize(hwnd, dpi, deadline, size);
+        suggested = RECT{now.left, now.top, now.left + size.cx, now.top + size.cy};
+    } else {
+        suggested = ParseRect(options.args, 1);
+    }
+
+    const UniqueHandle process = OpenForMemory(hwnd);
     const RemoteMemory rect{process.get(), sizeof suggested};
     rect.Write(&suggested, sizeof suggested);
     Send(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.lparam(), deadline);
-    return JsonObject{}.Number("dpi", dpi).Text();
+    return JsonObject{}.Number("dpi", static_cast<std::int64_t>(dpi)).Text();
+}
+
+std::string FontsCommand(const Options& options, const Deadline& deadline) {
+    const HWND hwnd = RequireWindow(options.title);
+    const UniqueHandle process = OpenForMemory(hwnd);
+    const RemoteMemory memory{process.get(), sizeof(ProbeFonts)};
+    const ProbeFonts empty{};
+    memory.Write(&empty, sizeof empty);
+    {
+        const Probe probe{hwnd};
+        Send(hwnd, RegisterWindowMessageW(kProbeFontsMessage), 0, memory.lparam(), deadline);
+    }
+    ProbeFonts fonts{};
+    memory.Read(&fonts, sizeof fonts);
+    JsonObject json;
+    for (int i = 0; i < fonts.count && i < kProbeMaxControls; ++i)
+        json.Number(std::to_string(fonts.controls[i].id), fonts.controls[i].height);
+    return json.Text();
 }

@@ -44,11 +44,13 @@ constexpr Command kCommands[] = {
     {L"endsession", EndSessionCommand, 0, 0, kWindow},
     {L"syscolor", SysColorCommand, 1, 2, kTimeout},
     {L"accname", AccessibleNameCommand, 1, 1, kWindow},
-    {L"dpichanged", DpiChangedCommand, 1, 1, kWindow},
     {L"box", BoxCommand, 0, 0, kWindow},
     {L"poke-window", PokeWindowCommand, 0, 0, kWindow},
     {L"hold-file", HoldFileCommand, 1, 1, kTimeout},
     {L"settext", SetTextCommand, 2, 2, kWindow},
+    {L"dpichanged", DpiChangedCommand, 1, 5, kWindow},
+    {L"dpiscaledsize", DpiScaledSizeCommand, 1, 1, kWindow},
+    {L"fonts", FontsCommand, 0, 0, kWindow},
 };
 
 constexpr char kUsage[] =
@@ -69,12 +71,15 @@ constexpr char kUsage[] =
     "  endsession         send WM_QUERYENDSESSION, then WM_ENDSESSION if it agreed\n"
     "  syscolor INDEX [RRGGBB]  set a system colour first if given; print it\n"
     "  accname NAME       what a screen reader hears for a control: {name, role}\n"
-    "  dpichanged DPI     send WM_DPICHANGED as a move to a monitor of that DPI would\n"
     "  box                the error box titled so: {hwnd, foreground, owner and its state}\n"
     "  poke-window        close requests, a click, log-off and a DPI change to the window\n"
     "                     behind the error box titled so (its owner, or its thread's window)\n"
     "  hold-file PATH     keep a file open with no sharing until the timeout\n"
     "  settext NAME TEXT  set a control's window text with WM_SETTEXT\n"
+    "  dpichanged DPI [L T R B]  send WM_DPICHANGED as a move to a monitor of that DPI\n"
+    "                     would, with that suggested rectangle\n"
+    "  dpiscaledsize DPI  ask with WM_GETDPISCALEDSIZE for the window's size at that DPI\n"
+    "  fonts              print each control's font height, read inside the launcher\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up)\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";

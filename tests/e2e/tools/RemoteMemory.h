@@ -26,6 +26,12 @@ public:
             throw Win32Error("WriteProcessMemory");
     }
 
+    void Read(void* data, SIZE_T size) const {
+        SIZE_T done = 0;
+        if (!ReadProcessMemory(process_, address_, data, size, &done) || done != size)
+            throw Win32Error("ReadProcessMemory");
+    }
+
 private:
     HANDLE process_;
     void* address_;

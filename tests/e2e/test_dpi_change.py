@@ -1,0 +1,117 @@
+"""A move to a monitor of another DPI as Windows 10 1703 and later make it for a per-monitor
+(v2) aware window: WM_GETDPISCALEDSIZE asks the window for its size at the new DPI, then
+WM_DPICHANGED suggests a rectangle that the window takes as given. Wine sends neither, so the
+driver sends them."""
+
+import unittest
+
+from PIL import Image, ImageChops, ImageStat
+
+from e2e import LauncherTest, layout, rect_of, required_path
+from screens import client_shot
+
+RESOURCES = required_path("GROMEL_RESOURCES")
+BACK = (0, 0, 0)  # the form's background colour, in the band the picture leaves
+BRIGHT = 20  # a grey level above this is the picture's, not the background's
+
+
+def scaled(pixels, dpi):
+    """Pixels at 96 DPI at dpi, to the nearest, halves away from zero."""
+    return (pixels * dpi + 48) // 96
+
+
+def outer_size(rect):
+    return rect["right"] - rect["left"], rect["bottom"] - rect["top"]
+
+
+def bright_box(image, masked):
+    """The box of the picture's bright pixels, leaving out the masked rectangles."""
+    bright = image.convert("L").point(lambda v: 255 if v > BRIGHT else 0)
+    for r in masked:
+        bright.paste(0, r)
+    return bright.getbbox()
+
+
+class DpiChangeTest(LauncherTest):
+    # Room for the window at 300 %, and for the rectangles suggested here.
+    desktop_size = (2048, 1536)
+    opened = {}  # dpi -> what the launcher has when it opens at that DPI
+
+    def opened_at(self, *dpis):
+        """The outer size and the controls' fonts of a launcher opened at each DPI: what a
+        change to that DPI must give."""
+        for dpi in dpis:
+            if dpi in DpiChangeTest.opened:
+                continue
+            self._end_launcher()
+            self.session.set_dpi(dpi)
+            self.start_launcher()
+            window = self.describe()
+            self.assertEqual(window["dpi"], dpi)
+            DpiChangeTest.opened[dpi] = {"size": outer_size(window["windowRect"]),
+                                         "fonts": self.driver("fonts")}
+        self._end_launcher()
+        self.session.set_dpi(96)
+        self.start_launcher()
+        return {dpi: DpiChangeTest.opened[dpi] for dpi in dpis}
+
+    def assert_laid_out_at(self, dpi, rect, fonts):
+        """The window stands in rect, and its controls, their fonts and the picture are at dpi."""
+        window = self.describe()
+        self.assertEqual(rect_of(window["windowRect"]), rect, "the suggested rectangle, as given")
+        _, rects = layout(dpi)
+        self.assertEqual({c["id"]: rect_of(c["rect"]) for c in window["children"]}, rects)
+        self.assertEqual(self.driver("fonts"), fonts, "the fonts a launcher opened there has")
+
+        # The picture as drawn: its size, measured where the background colour starts, and its
+        # content, against our own artwork scaled to that DPI.
+        shot = client_shot(self, window)
+        width, height = scaled(616, dpi), scaled(404, dpi)
+        controls = [(r[0] - 1, r[1] - 1, r[2] + 1, r[3] + 1) for r in rects.values()]
+        picture = Image.open(RESOURCES / "background.jpg").convert("RGB").resize(
+            (width, height), Image.LANCZOS)
+        self.assertLess(width, shot.width, "the client area shows the picture's right edge")
+        self.assertLess(height, shot.height, "and the band below it")
+        drawn = bright_box(shot, controls)
+        want = bright_box(picture, controls)
+        self.assertEqual(drawn[3], height, f"the picture's drawn height: {drawn}")
+        self.assertLessEqual(max(abs(a - b) for a, b in zip(drawn, want)), 2,
+                             f"drawn {drawn}, at {dpi} DPI {want}")
+        mask = Image.new("L", picture.size, 255)
+        for r in controls:
+            mask.paste(0, r)
+        diff = ImageStat.Stat(ImageChops.difference(picture, shot.crop((0, 0, width, height))), mask)
+        self.assertLess(sum(diff.mean) / 3, 10, "the picture scaled to the new DPI")
+        band = shot.crop((0, height, shot.width, shot.height))
+        band_mask = Image.new("L", band.size, 255)
+        for r in controls:
+            band_mask.paste(0, (r[0], r[1] - height, r[2], r[3] - height))
+        colours = {band.getpixel((x, y)) for y in range(band.height) for x in range(band.width)
+                   if band_mask.getpixel((x, y))}
+        self.assertEqual(colours, {BACK}, "only the background colour below the picture")
+
+    def test_asked_for_its_size_at_a_dpi_it_answers_the_size_it_opens_with_there(self):
+        opened = self.opened_at(96, 120, 144, 168, 192, 288)
+        for dpi, facts in opened.items():
+            with self.subTest(dpi=dpi):
+                answer = self.driver("dpiscaledsize", str(dpi))
+                self.assertTrue(answer["answered"], "the window answers, not the system's guess")
+                self.assertEqual((answer["width"], answer["height"]), facts["size"])
+        self.assert_still_running()
+
+    def test_it_takes_the_suggested_rectangle_with_everything_at_the_new_dpi(self):
+        # Each rectangle has another top-left corner and a size a little larger than the
+        # launcher's own, so that the picture's right edge and the band below it show.
+        steps = ((144, (50, 60), (40, 12)), (120, (300, 20), (36, 10)), (96, (7, 9), (30, 8)))
+        opened = self.opened_at(*(dpi for dpi, _, _ in steps))
+        for dpi, (left, top), (wider, taller) in steps:
+            with self.subTest(dpi=dpi):
+                width, height = opened[dpi]["size"]
+                rect = (left, top, left + width + wider, top + height + taller)
+                self.driver("dpichanged", str(dpi), *map(str, rect))
+                self.assert_laid_out_at(dpi, rect, opened[dpi]["fonts"])
+        self.assert_still_running()
+
+
+if __name__ == "__main__":
+    unittest.main()
