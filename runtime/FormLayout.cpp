@@ -203,7 +203,22 @@ SIZE WindowSizeAtDpi(const FormState& form, int dpi) noexcept {
 }
 
 void LayOutAgain(FormState& form, int dpi, const RECT& suggested) {
-    LayOutAt(form, dpi, suggested);
+    DpiChange& change = form.dpiChange;
+    change.dpi = dpi;
+    change.suggested = suggested;
+    change.pending = true;
+    // Windows may send the next change from inside this one's SetWindowPos, where the window
+    // crosses another monitor: it is only noted, and the layout under way takes it up after.
+    if (change.layingOut) return;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{change.layingOut};
+    change.layingOut = true;
+    while (change.pending) {
+        change.pending = false;
+        LayOutAt(form, change.dpi, change.suggested);
+    }
 }
 
 HFONT FontOf(const FormState& form, const ControlWindow& control) noexcept {

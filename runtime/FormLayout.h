@@ -19,7 +19,8 @@ void CreateControls(FormState& form);
 // The outer size the window needs at dpi: its client area from the twips, framed for that DPI.
 SIZE WindowSizeAtDpi(const FormState& form, int dpi) noexcept;
 
-// Lays everything out again at a new DPI, in the rectangle that the system suggests.
+// Lays everything out again at a new DPI, in the rectangle that the system suggests. A change
+// asked for while a layout is under way is laid out after it, so the last one asked for wins.
 void LayOutAgain(FormState& form, int dpi, const RECT& suggested);
 
 // The font a control draws its text in.

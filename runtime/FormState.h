@@ -20,6 +20,15 @@ struct ControlWindow {
     UniqueFont ownFont;  // where its text needs a smaller font than the form's
 };
 
+// A move to a monitor of another DPI: the latest one asked for, laid out once any layout under way
+// has ended.
+struct DpiChange {
+    int dpi = 0;
+    RECT suggested{};
+    bool pending = false;
+    bool layingOut = false;
+};
+
 // Everything the form owns. The window is declared last, so it goes first, before the fonts
 // and pictures that its controls still use, and before the DLL whose tooltip it owns.
 struct FormState {
@@ -32,6 +41,7 @@ struct FormState {
     const FormEvents* events;
     HINSTANCE hinst = nullptr;
     int dpi = kDefaultDpi;
+    DpiChange dpiChange;
     std::array<ControlWindow, kMaxControls> controls{};  // in tab order
     std::size_t controlCount = 0;
     HWND lastFocus = nullptr;  // given back the focus when the window is activated again

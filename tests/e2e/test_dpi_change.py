@@ -1,7 +1,8 @@
 """A move to a monitor of another DPI as Windows 10 1703 and later make it for a per-monitor
 (v2) aware window: WM_GETDPISCALEDSIZE asks the window for its size at the new DPI, then
 WM_DPICHANGED suggests a rectangle that the window takes as given. Wine sends neither, so the
-driver sends them."""
+driver sends them, and a change nested in another (Windows sends it from inside the first one's
+SetWindowPos when the move crosses another monitor) comes from its probe inside the launcher."""
 
 import unittest
 
@@ -110,6 +111,20 @@ class DpiChangeTest(LauncherTest):
                 rect = (left, top, left + width + wider, top + height + taller)
                 self.driver("dpichanged", str(dpi), *map(str, rect))
                 self.assert_laid_out_at(dpi, rect, opened[dpi]["fonts"])
+        self.assert_still_running()
+
+    def test_a_change_nested_in_another_ends_with_everything_at_the_last_dpi(self):
+        opened = self.opened_at(120, 168)
+        for first, last in ((120, 168), (168, 120)):
+            with self.subTest(first=first, last=last):
+                width, height = opened[first]["size"]
+                outer = (20, 30, 20 + width + 10, 30 + height + 10)
+                width, height = opened[last]["size"]
+                inner = (60, 40, 60 + width + 40, 40 + height + 12)
+                done = self.driver("dpichanged", str(first), *map(str, outer),
+                                   str(last), *map(str, inner))
+                self.assertTrue(done["nestedInside"], "the second change came inside the first")
+                self.assert_laid_out_at(last, inner, opened[last]["fonts"])
         self.assert_still_running()
 
 

@@ -1,6 +1,6 @@
 // Moves the launcher's window to a monitor of another DPI as Windows does: asks for its size
-// there, tells it of the change with a suggested rectangle, and reads the fonts its controls
-// then draw with.
+// there, tells it of the change with a suggested rectangle, nests a second change in the first,
+// and reads the fonts its controls then draw with.
 
 #include "Commands.h"
 
@@ -110,12 +110,14 @@ std::string DpiScaledSizeCommand(const Options& options, const Deadline& deadlin
         .Text();
 }
 
-// dpichanged DPI [LEFT TOP RIGHT BOTTOM]: without a rectangle, as Windows does it, the window is
-// asked for its size first and the suggestion keeps its top-left corner at that size.
+// dpichanged DPI [LEFT TOP RIGHT BOTTOM [DPI2 LEFT2 TOP2 RIGHT2 BOTTOM2]]: without a rectangle,
+// as Windows does it, the window is asked for its size first and the suggestion keeps its
+// top-left corner at that size; a second change is sent from inside the first, at its first
+// WM_WINDOWPOSCHANGED.
 std::string DpiChangedCommand(const Options& options, const Deadline& deadline) {
     const std::size_t count = options.args.size();
-    if (count != 1 && count != 5)
-        throw DriverError(kExitFailure, "dpichanged takes DPI and perhaps a rectangle");
+    if (count != 1 && count != 5 && count != 10)
+        throw DriverError(kExitFailure, "dpichanged takes DPI, a rectangle, then a second of each");
     const UINT dpi = ParseDpi(options.args[0]);
     const HWND hwnd = RequireWindow(options.title);
     RECT suggested{};
@@ -132,8 +134,25 @@ std::string DpiChangedCommand(const Options& options, const Deadline& deadline) 
     const UniqueHandle process = OpenForMemory(hwnd);
     const RemoteMemory rect{process.get(), sizeof suggested};
     rect.Write(&suggested, sizeof suggested);
-    Send(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.lparam(), deadline);
-    return JsonObject{}.Number("dpi", static_cast<std::int64_t>(dpi)).Text();
+    JsonObject json;
+    json.Number("dpi", static_cast<std::int64_t>(dpi));
+    if (count < 10) {
+        Send(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.lparam(), deadline);
+        return json.Text();
+    }
+
+    ProbeNest nest{ParseDpi(options.args[5]), ParseRect(options.args, 6), FALSE};
+    const RemoteMemory nested{process.get(), sizeof nest};
+    nested.Write(&nest, sizeof nest);
+    {
+        const Probe probe{hwnd};
+        Send(hwnd, RegisterWindowMessageW(kProbeNestMessage), 0, nested.lparam(), deadline);
+        Send(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.lparam(), deadline);
+    }
+    nested.Read(&nest, sizeof nest);
+    return json.Number("nestedDpi", static_cast<std::int64_t>(nest.dpi))
+        .Bool("nestedInside", nest.sentInside != FALSE)
+        .Text();
 }
 
 std::string FontsCommand(const Options& options, const Deadline& deadline) {

@@ -48,7 +48,7 @@ constexpr Command kCommands[] = {
     {L"poke-window", PokeWindowCommand, 0, 0, kWindow},
     {L"hold-file", HoldFileCommand, 1, 1, kTimeout},
     {L"settext", SetTextCommand, 2, 2, kWindow},
-    {L"dpichanged", DpiChangedCommand, 1, 5, kWindow},
+    {L"dpichanged", DpiChangedCommand, 1, 10, kWindow},
     {L"dpiscaledsize", DpiScaledSizeCommand, 1, 1, kWindow},
     {L"fonts", FontsCommand, 0, 0, kWindow},
 };
@@ -76,8 +76,9 @@ constexpr char kUsage[] =
     "                     behind the error box titled so (its owner, or its thread's window)\n"
     "  hold-file PATH     keep a file open with no sharing until the timeout\n"
     "  settext NAME TEXT  set a control's window text with WM_SETTEXT\n"
-    "  dpichanged DPI [L T R B]  send WM_DPICHANGED as a move to a monitor of that DPI\n"
-    "                     would, with that suggested rectangle\n"
+    "  dpichanged DPI [L T R B [DPI2 L2 T2 R2 B2]]  send WM_DPICHANGED as a move to a\n"
+    "                     monitor of that DPI would, with that suggested rectangle; the\n"
+    "                     second change is sent from inside the first\n"
     "  dpiscaledsize DPI  ask with WM_GETDPISCALEDSIZE for the window's size at that DPI\n"
     "  fonts              print each control's font height, read inside the launcher\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"

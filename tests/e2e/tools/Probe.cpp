@@ -1,5 +1,5 @@
 // gromel-probe.dll: hooked into the launcher's thread by the driver, it reads what only the
-// launcher's own process can: its controls' fonts.
+// launcher's own process can (its controls' fonts) and nests a DPI change as Windows can.
 
 #include "Probe.h"
 
@@ -7,6 +7,12 @@ namespace {
 
 HINSTANCE self = nullptr;
 HHOOK before = nullptr;
+HHOOK after = nullptr;
+
+// The change to nest, from the arming message until it has been sent.
+bool armed = false;
+ProbeNest* nest = nullptr;  // the driver's memory in this process, alive while it waits
+int dpiChangeDepth = 0;
 
 BOOL CALLBACK AddFont(HWND child, LPARAM lp) {
     auto* fonts = reinterpret_cast<ProbeFonts*>(lp);
@@ -24,12 +30,31 @@ LRESULT CALLBACK BeforeProc(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION) {
         const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lp);
         static const UINT fontsMessage = RegisterWindowMessageW(kProbeFontsMessage);
+        static const UINT nestMessage = RegisterWindowMessageW(kProbeNestMessage);
         if (sent.message == fontsMessage) {
             auto* fonts = reinterpret_cast<ProbeFonts*>(sent.lParam);
             fonts->count = 0;
             EnumChildWindows(sent.hwnd, AddFont, sent.lParam);
+        } else if (sent.message == nestMessage) {
+            nest = reinterpret_cast<ProbeNest*>(sent.lParam);
+            armed = true;
+        } else if (sent.message == WM_DPICHANGED) {
+            ++dpiChangeDepth;
+        } else if (sent.message == WM_WINDOWPOSCHANGED && armed && dpiChangeDepth == 1 &&
+                   !GetParent(sent.hwnd)) {
+            // The first one that the change's own SetWindowPos sends, still inside it.
+            armed = false;
+            nest->sentInside = TRUE;
+            SendMessageW(sent.hwnd, WM_DPICHANGED, MAKEWPARAM(nest->dpi, nest->dpi),
+                         reinterpret_cast<LPARAM>(&nest->suggested));
         }
     }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+LRESULT CALLBACK AfterProc(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION && reinterpret_cast<const CWPRETSTRUCT*>(lp)->message == WM_DPICHANGED)
+        --dpiChangeDepth;
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
@@ -37,12 +62,14 @@ LRESULT CALLBACK BeforeProc(int code, WPARAM wp, LPARAM lp) {
 
 extern "C" __declspec(dllexport) BOOL InstallProbe(DWORD threadId) {
     before = SetWindowsHookExW(WH_CALLWNDPROC, BeforeProc, self, threadId);
-    return before != nullptr;
+    after = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProc, self, threadId);
+    return before && after;
 }
 
 extern "C" __declspec(dllexport) void RemoveProbe() {
     if (before) UnhookWindowsHookEx(before);
-    before = nullptr;
+    if (after) UnhookWindowsHookEx(after);
+    before = after = nullptr;
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -5,6 +5,7 @@
 
 // Registered messages the probe answers from inside the launcher; the launcher ignores them.
 inline constexpr wchar_t kProbeFontsMessage[] = L"GromelProbeFonts";
+inline constexpr wchar_t kProbeNestMessage[] = L"GromelProbeNest";
 
 inline constexpr int kProbeMaxControls = 16;
 
@@ -15,6 +16,14 @@ struct ProbeFonts {
         int id;
         LONG height;
     } controls[kProbeMaxControls];
+};
+
+// The change the probe sends from inside the next WM_DPICHANGED, at that change's first
+// WM_WINDOWPOSCHANGED, as Windows does when a move crosses another monitor.
+struct ProbeNest {
+    UINT dpi;
+    RECT suggested;
+    BOOL sentInside;  // set by the probe once it has sent it there
 };
 
 // Exported by the probe DLL: installs its hooks on the thread, returns false on failure.
