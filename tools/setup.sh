@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang-format libgtest-dev libbenchmark-dev libstb-dev
+    cmake ninja-build g++ clang-format clang-tidy libgtest-dev libbenchmark-dev libstb-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest
     wine wine32:i386 wine64 fonts-wine fonts-liberation
     libxrender1:i386 libxcursor1:i386 libxrandr2:i386 libxi6:i386 libxinerama1:i386
