@@ -79,7 +79,7 @@ void DropQueuedInput() noexcept {
 struct BoxHook {
     HHOOK hook = nullptr;
     bool appeared = false;
-} box;
+} box;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): a hook gets no pointer
 
 // The box is activated as it appears: keys and clicks queued up to then were the user's answer
 // to the window that failed, not to the box. Later activations are the user's own.

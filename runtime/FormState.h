@@ -36,6 +36,7 @@ struct FormState {
         : description(&formDescription), events(&formEvents) {}
     FormState(const FormState&) = delete;
     FormState& operator=(const FormState&) = delete;
+    ~FormState() = default;
 
     const FormDescription* description;
     const FormEvents* events;

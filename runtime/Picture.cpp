@@ -19,6 +19,7 @@ RgbImage RgbImage::OfSize(std::int32_t width, std::int32_t height) {
     RgbImage image;
     image.width = width;
     image.height = height;
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): freed by FreeDeleter, like the decoder's pixels
     image.pixels.reset(static_cast<std::uint8_t*>(std::malloc(image.ByteCount())));
     if (!image.pixels && image.ByteCount() != 0) throw std::bad_alloc{};
     return image;

@@ -8,6 +8,7 @@
 
 // Pixels from malloc, as the decoder hands them out, so that they need no copy.
 struct FreeDeleter {
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): stb_image's pixels come from malloc
     void operator()(std::uint8_t* pixels) const noexcept { std::free(pixels); }
 };
 

@@ -30,6 +30,7 @@ FaceLayout LayOutFace(const RECT& button, const PictureButtonLook& look, bool pr
 }
 
 // The system's button procedure, the same for every button of the process.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set once, for all buttons
 WNDPROC g_buttonProc = nullptr;
 
 // The face covers every pixel of the button, which has no border: erasing it first, or painting

@@ -46,6 +46,7 @@ void CreateToolTips(FormState& form) {
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = parent;
         tool.uId = reinterpret_cast<UINT_PTR>(c.hwnd);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): TTM_ADDTOOLW only reads the text
         tool.lpszText = const_cast<LPWSTR>(c.description->toolTip);
         SendMessageW(hwndTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
