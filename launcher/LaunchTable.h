@@ -39,9 +39,9 @@ constexpr FixedText<N> ProgramOf(const wchar_t* commandLine) {
 }
 
 struct LaunchEntry {
-    std::uint16_t controlId;
+    std::uint16_t controlId = 0;
     // Handed to the game whole: no quoting, no working directory, nothing added.
-    const wchar_t* commandLine;
+    const wchar_t* commandLine = nullptr;
     // What the system is told to start, so that it does not guess from the line's blanks.
     FixedText<32> program;
 };
