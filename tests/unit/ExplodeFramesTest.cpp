@@ -291,6 +291,7 @@ TEST(ForEachEffectFrame, TheReferenceAgreesWhereTheWalkOverflowsPartWay) {
 
 TEST(ForEachEffectFrame, TheLargestStepCountEnds) {
     // A 16-bit loop counter would wrap after 32767 and never finish; stop the walk if it runs on.
+    struct RanOn {};
     for (EffectOrder order : {EffectOrder::Growing, EffectOrder::Shrinking}) {
         std::int32_t delivered = 0;
         EffectFrame first{}, last{};
@@ -298,9 +299,9 @@ TEST(ForEachEffectFrame, TheLargestStepCountEnds) {
             ForEachEffectFrame(kWindow, INT16_MAX, order, [&](const EffectFrame& f) {
                 if (delivered == 0) first = f;
                 last = f;
-                if (++delivered > INT16_MAX) throw delivered;
+                if (++delivered > INT16_MAX) throw RanOn{};
             });
-        } catch (std::int32_t) {}
+        } catch (const RanOn&) {}
         EXPECT_EQ(delivered, INT16_MAX);
         EXPECT_EQ(order == EffectOrder::Growing ? last : first, AsFrame(kWindow));
     }

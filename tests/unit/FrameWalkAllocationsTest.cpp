@@ -10,6 +10,8 @@
 #include "effects/ExplodeFrames.h"
 
 // Counts heap allocations while a test asks for it; everything else passes straight through.
+// The replacement can keep its count only in globals, and take memory only from malloc.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc)
 namespace {
 bool countingAllocations = false;
 int allocationCount = 0;
@@ -23,6 +25,7 @@ int allocationCount = 0;
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc)
 
 namespace {
 

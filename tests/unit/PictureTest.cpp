@@ -49,11 +49,10 @@ TEST(DecodeJpeg, DecodesTheProgressiveBackgroundPicture) {
     ASSERT_EQ(image.ByteCount(), 616u * 404u * 3u);
     // The artwork keeps the place of the button row black.
     int brightest = 0;
-    for (int y = 340; y < 400; ++y)
-        for (int x = 140; x < 420; ++x)
-            for (int c = 0; c < 3; ++c)
-                brightest = std::max<int>(
-                    brightest, image.pixels[static_cast<std::size_t>((y * 616 + x) * 3 + c)]);
+    for (std::size_t y = 340; y < 400; ++y)
+        for (std::size_t x = 140; x < 420; ++x)
+            for (std::size_t c = 0; c < 3; ++c)
+                brightest = std::max<int>(brightest, image.pixels[(y * 616 + x) * 3 + c]);
     EXPECT_LE(brightest, 8);
 }
 
