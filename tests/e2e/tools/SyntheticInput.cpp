@@ -132,7 +132,7 @@ void ClickAt(POINT point, bool doubleClick) {
 KeyChord ParseKeyChord(std::wstring_view name) {
     KeyChord chord{{}, 0, false};
     std::wstring_view rest = name;
-    for (std::size_t plus; (plus = rest.find(L'+')) != std::wstring_view::npos;
+    for (std::size_t plus = 0; (plus = rest.find(L'+')) != std::wstring_view::npos;
          rest.remove_prefix(plus + 1)) {
         const KeyName* modifier = Lookup(kModifiers, rest.substr(0, plus));
         if (!modifier) throw DriverError(kExitFailure, "unknown modifier in key " + Utf8(name));

@@ -24,8 +24,8 @@ void PressChord(const KeyChord& chord, int repeat);
 
 // A click at a point, or a key chord, as one step of a burst.
 struct InputStep {
-    bool isClick;
-    POINT point;
+    bool isClick = false;
+    POINT point{};
     KeyChord chord;
 };
 
