@@ -45,7 +45,7 @@ std::string JsonQuote(std::wstring_view text) {
         case U'\t': out += "\\t"; continue;
         default: break;
         }
-        if (c < 0x20) {
+        if (c < 0x20) {  // NOLINT(bugprone-branch-clone): a lone surrogate is escaped alike
             AppendEscape(out, c);
         } else if (IsHighSurrogate(c) && i + 1 < text.size() &&
                    IsLowSurrogate(static_cast<char16_t>(text[i + 1]))) {
