@@ -12,7 +12,7 @@ constexpr std::int16_t kSteps = 500;
 
 void BM_FrameWalk(benchmark::State& state, EffectOrder order) {
     WindowRect window{100, 100, 699, 545};
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop
         benchmark::DoNotOptimize(window);
         ForEachEffectFrame(window, kSteps, order,
                            [](const EffectFrame& f) { benchmark::DoNotOptimize(f); });
