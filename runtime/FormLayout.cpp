@@ -210,15 +210,13 @@ void LayOutAgain(FormState& form, int dpi, const RECT& suggested) {
     // Windows may send the next change from inside this one's SetWindowPos, where the window
     // crosses another monitor: it is only noted, and the layout under way takes it up after.
     if (change.layingOut) return;
-    struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running{change.layingOut};
+    // A layout that fails ends the program, which takes no further change: the flag stays.
     change.layingOut = true;
     while (change.pending) {
         change.pending = false;
         LayOutAt(form, change.dpi, change.suggested);
     }
+    change.layingOut = false;
 }
 
 HFONT FontOf(const FormState& form, const ControlWindow& control) noexcept {

@@ -5,14 +5,16 @@
 
 namespace {
 
-HINSTANCE self = nullptr;
-HHOOK before = nullptr;
-HHOOK after = nullptr;
-
-// The change to nest, from the arming message until it has been sent.
-bool armed = false;
-ProbeNest* nest = nullptr;  // the driver's memory in this process, alive while it waits
-int dpiChangeDepth = 0;
+// A hook procedure is handed nothing of ours, so what the probe keeps lives here.
+struct ProbeState {
+    HINSTANCE self = nullptr;
+    HHOOK before = nullptr;
+    HHOOK after = nullptr;
+    // The change to nest, from the arming message until it has been sent.
+    bool armed = false;
+    ProbeNest* nest = nullptr;  // the driver's memory in this process, alive while it waits
+    int dpiChangeDepth = 0;
+} probe;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): hooks get no pointer
 
 BOOL CALLBACK AddFont(HWND child, LPARAM lp) {
     auto* fonts = reinterpret_cast<ProbeFonts*>(lp);
@@ -36,17 +38,17 @@ LRESULT CALLBACK BeforeProc(int code, WPARAM wp, LPARAM lp) {
             fonts->count = 0;
             EnumChildWindows(sent.hwnd, AddFont, sent.lParam);
         } else if (sent.message == nestMessage) {
-            nest = reinterpret_cast<ProbeNest*>(sent.lParam);
-            armed = true;
+            probe.nest = reinterpret_cast<ProbeNest*>(sent.lParam);
+            probe.armed = true;
         } else if (sent.message == WM_DPICHANGED) {
-            ++dpiChangeDepth;
-        } else if (sent.message == WM_WINDOWPOSCHANGED && armed && dpiChangeDepth == 1 &&
-                   !GetParent(sent.hwnd)) {
+            ++probe.dpiChangeDepth;
+        } else if (sent.message == WM_WINDOWPOSCHANGED && probe.armed &&
+                   probe.dpiChangeDepth == 1 && !GetParent(sent.hwnd)) {
             // The first one that the change's own SetWindowPos sends, still inside it.
-            armed = false;
-            nest->sentInside = TRUE;
-            SendMessageW(sent.hwnd, WM_DPICHANGED, MAKEWPARAM(nest->dpi, nest->dpi),
-                         reinterpret_cast<LPARAM>(&nest->suggested));
+            probe.armed = false;
+            probe.nest->sentInside = TRUE;
+            SendMessageW(sent.hwnd, WM_DPICHANGED, MAKEWPARAM(probe.nest->dpi, probe.nest->dpi),
+                         reinterpret_cast<LPARAM>(&probe.nest->suggested));
         }
     }
     return CallNextHookEx(nullptr, code, wp, lp);
@@ -54,25 +56,25 @@ LRESULT CALLBACK BeforeProc(int code, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK AfterProc(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION && reinterpret_cast<const CWPRETSTRUCT*>(lp)->message == WM_DPICHANGED)
-        --dpiChangeDepth;
+        --probe.dpiChangeDepth;
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 }  // namespace
 
 extern "C" __declspec(dllexport) BOOL InstallProbe(DWORD threadId) {
-    before = SetWindowsHookExW(WH_CALLWNDPROC, BeforeProc, self, threadId);
-    after = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProc, self, threadId);
-    return before && after;
+    probe.before = SetWindowsHookExW(WH_CALLWNDPROC, BeforeProc, probe.self, threadId);
+    probe.after = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProc, probe.self, threadId);
+    return probe.before && probe.after;
 }
 
 extern "C" __declspec(dllexport) void RemoveProbe() {
-    if (before) UnhookWindowsHookEx(before);
-    if (after) UnhookWindowsHookEx(after);
-    before = after = nullptr;
+    if (probe.before) UnhookWindowsHookEx(probe.before);
+    if (probe.after) UnhookWindowsHookEx(probe.after);
+    probe.before = probe.after = nullptr;
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) self = instance;
+    if (reason == DLL_PROCESS_ATTACH) probe.self = instance;
     return TRUE;
 }
