@@ -21,6 +21,7 @@ COMMAND_LINES = {
     "Command3": r"C:\Duke3d\Duke3d map gromel /s4",
 }
 CONTROL_IDS = {"Command1": 101, "Command2": 102, "Command3": 103, "Text1": 104}
+COLOR_BTNTEXT = 18  # the system colour that the window's background colour names
 
 # The window as designed, in twips (15 to a pixel at 96 DPI): the client area, and each control's
 # left, top, width and height.
@@ -282,6 +283,26 @@ class LauncherTest(unittest.TestCase):
     def answer_box(self, want_exit=1):
         self.driver("keys", "RETURN")
         self.assertEqual(self.wait_launcher_exit(), want_exit)
+
+    def assert_effect_protocol(self, run, hwnd, want_color=None):
+        """Rectangle, DC, brush, selection: taken and given back in that order, all of them,
+        right around the effect's frames."""
+        self.assertEqual([c.name for c in run.setup], EffectRun.SETUP)
+        self.assertEqual([c.name for c in run.teardown], EffectRun.TEARDOWN)
+        get_rect, get_dc, get_color, create_brush, select = run.setup
+        self.assertEqual(get_rect.args[0], hwnd)
+        self.assertEqual(get_dc.args[0], 0, "the whole screen")
+        self.assertEqual(get_color.args[0], COLOR_BTNTEXT)
+        self.assertEqual(create_brush.args[0], get_color.result)
+        if want_color is not None:
+            self.assertEqual(create_brush.args[0], want_color)
+        hdc, brush = get_dc.result, create_brush.result
+        self.assertEqual(select.args, [hdc, brush])
+        self.assertEqual(run.hdcs, {hdc})
+        unselect, release, delete = run.teardown
+        self.assertEqual(unselect.args, [hdc, select.result])
+        self.assertEqual(release.args, [0, hdc])
+        self.assertEqual(delete.args, [brush])
 
     def relay(self):
         """The launcher's own calls, from the relay trace of its run."""

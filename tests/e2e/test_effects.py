@@ -2,9 +2,7 @@
 
 import unittest
 
-from e2e import EffectRun, LauncherTest, effect_frames, effect_runs, index_of, rect_of
-
-COLOR_BTNTEXT = 18
+from e2e import COLOR_BTNTEXT, EffectRun, LauncherTest, effect_frames, effect_runs, index_of, rect_of
 
 
 class EffectsTest(LauncherTest):
@@ -19,25 +17,6 @@ class EffectsTest(LauncherTest):
         self.assertIsNotNone(shown)
         self.assertEqual(calls[shown].args[0], window["hwnd"])
         return rect_of(window["windowRect"]), calls, shown, effect_runs(calls)
-
-    def assert_effect_protocol(self, run, hwnd, want_color=None):
-        """Rectangle, DC, brush, selection: taken and given back in that order, all of them."""
-        self.assertEqual([c.name for c in run.setup], EffectRun.SETUP)
-        self.assertEqual([c.name for c in run.teardown], EffectRun.TEARDOWN)
-        get_rect, get_dc, get_color, create_brush, select = run.setup
-        self.assertEqual(get_rect.args[0], hwnd)
-        self.assertEqual(get_dc.args[0], 0, "the whole screen")
-        self.assertEqual(get_color.args[0], COLOR_BTNTEXT)
-        self.assertEqual(create_brush.args[0], get_color.result)
-        if want_color is not None:
-            self.assertEqual(create_brush.args[0], want_color)
-        hdc, brush = get_dc.result, create_brush.result
-        self.assertEqual(select.args, [hdc, brush])
-        self.assertEqual(run.hdcs, {hdc})
-        unselect, release, delete = run.teardown
-        self.assertEqual(unselect.args, [hdc, select.result])
-        self.assertEqual(release.args, [0, hdc])
-        self.assertEqual(delete.args, [brush])
 
     def test_opening_explodes_before_the_window_is_shown_and_closing_implodes(self):
         rect, calls, shown, runs = self.run_launcher(lambda: self.driver("close"))
