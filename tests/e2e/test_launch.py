@@ -3,25 +3,46 @@
 import shutil
 import unittest
 
-from e2e import COMMAND_LINES, GAME, LauncherTest, index_of
+from e2e import COMMAND_LINES, GAME, LauncherTest, effect_runs, index_of
+
+
+# Longer than the launcher may take to end: a launcher that waited for its game would not end.
+GAME_RUNS_FOR = 60
 
 
 class LaunchTest(LauncherTest):
     def launch_and_check(self, action, want_button):
         work = self.session.drive_c / "work"
         work.mkdir(exist_ok=True)
-        self.start_launcher(relay=True, cwd=work)
-        action()
-        self.assertEqual(self.wait_launcher_exit(), 0)
-        started = [c for c in self.relay() if c.name == "CreateProcessW"]
-        self.assertEqual(len(started), 1, "one game, however often the button was pressed")
-        records = self.launches(expect=1)
+        self.record.unlink(missing_ok=True)  # an earlier case may have failed before its own
+        self.start_launcher(relay=True, cwd=work, GROMEL_STANDIN_LINGER=GAME_RUNS_FOR)
+        try:
+            action()
+            self.assertEqual(self.wait_launcher_exit(), 0)
+            records = self.launches(expect=1)
+            running = [self.driver("process", str(r["pid"]))["running"] for r in records]
+        finally:
+            self.end_games()
         self.assertEqual(len(records), 1, records)
+        self.assertEqual(running, [True], "the launcher ended while its game still runs")
         game = records[0]
         self.assertEqual(game["commandLine"], COMMAND_LINES[want_button])
         self.assertTrue(game["showWindowFlag"])
         self.assertEqual(game["showWindow"], 1)  # normal size, with the focus
         self.assertEqual(game["cwd"].rstrip("\\").lower(), r"c:\work")
+
+        calls = self.relay()
+        started = [i for i, c in enumerate(calls) if c.name == "CreateProcessW"]
+        self.assertEqual(len(started), 1, "one game, however often the button was pressed")
+        shown = index_of(calls, "ShowWindow")
+        closing = [run for run in effect_runs(calls) if run.index > shown]
+        self.assertEqual([(run.index > started[0], len(run.frames)) for run in closing], [(True, 500)],
+                         "one closing effect, after the game has started")
+
+    def end_games(self):
+        """Ends the stand-ins that the records name, if they still run."""
+        for record in self.launches(expect=0):
+            self.driver("end-process", str(record["pid"]))
 
     def test_a_click_on_each_button_starts_its_skill(self):
         for button in ("Command1", "Command2", "Command3"):

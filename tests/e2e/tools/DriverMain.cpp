@@ -51,6 +51,8 @@ constexpr Command kCommands[] = {
     {L"dpichanged", DpiChangedCommand, 1, 10, kWindow},
     {L"dpiscaledsize", DpiScaledSizeCommand, 1, 1, kWindow},
     {L"fonts", FontsCommand, 0, 0, kWindow},
+    {L"process", ProcessCommand, 1, 1, kTimeout},
+    {L"end-process", EndProcessCommand, 1, 1, kTimeout},
 };
 
 constexpr char kUsage[] =
@@ -81,6 +83,8 @@ constexpr char kUsage[] =
     "                     second change is sent from inside the first\n"
     "  dpiscaledsize DPI  ask with WM_GETDPISCALEDSIZE for the window's size at that DPI\n"
     "  fonts              print each control's font height, read inside the launcher\n"
+    "  process PID        whether the process with that id still runs\n"
+    "  end-process PID    end that process if it still runs\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up)\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";

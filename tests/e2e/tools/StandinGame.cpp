@@ -1,5 +1,5 @@
 // Stands in for the game: records which program was started, and how, to launches.jsonl beside
-// itself.
+// itself. GROMEL_STANDIN_LINGER=S keeps it running S seconds more (at most 300), as a game would.
 
 #include <windows.h>
 
@@ -85,10 +85,26 @@ void ShowHowStarted(DWORD recordError) {
     MessageBoxW(nullptr, text.c_str(), L"Duke Nukem 3D stand-in", MB_OK | MB_ICONINFORMATION);
 }
 
+// A stand-in that no test ends still goes by itself.
+constexpr DWORD kLongestLingerSeconds = 300;
+
+DWORD LingerSeconds() {
+    wchar_t value[8]{};
+    const DWORD length = GetEnvironmentVariableW(L"GROMEL_STANDIN_LINGER", value, 8);
+    if (length == 0 || length >= 8) return 0;
+    DWORD seconds = 0;
+    for (DWORD i = 0; i < length; ++i) {
+        if (value[i] < L'0' || value[i] > L'9') return 0;
+        seconds = seconds * 10 + static_cast<DWORD>(value[i] - L'0');
+    }
+    return seconds < kLongestLingerSeconds ? seconds : kLongestLingerSeconds;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const DWORD recordError = AppendRecord(LaunchRecord());
     if (ShowRequested()) ShowHowStarted(recordError);
+    Sleep(LingerSeconds() * 1000);
     return recordError == 0 ? 0 : 1;
 }
