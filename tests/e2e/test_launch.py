@@ -64,10 +64,15 @@ class LaunchTest(LauncherTest):
                 self.launch_and_check(lambda: self.driver("keys", *keys), button)
                 self.record.unlink()
 
-    def test_double_clicks_and_held_keys_start_one_game(self):
+    def test_nothing_more_is_raised_behind_a_launch(self):
+        # Under Wine, input queued behind the click comes after the launcher's quit request;
+        # posted and sent messages come before it, on Windows too, so they show a launcher that
+        # forgets it has ended.
         cases = [
             (("click", "Command2", "--double"), "Command2"),
             (("keys", "--repeat", "20", "RETURN"), "Command1"),
+            (("post", "click:Command2", "close"), "Command2"),         # a close request behind it
+            (("send-click", "Command3", "--repeat", "2"), "Command3"),  # while the effect runs
         ]
         for args, button in cases:
             with self.subTest(args=args):

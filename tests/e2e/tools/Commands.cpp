@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
+#include <utility>
 
 #include "Describe.h"
 #include "DriverError.h"
@@ -35,6 +36,11 @@ std::string Post(UINT msg, WPARAM wp, const Options& options) {
     const HWND hwnd = RequireWindow(options.title);
     if (!PostMessageW(hwnd, msg, wp, 0)) throw Win32Error("PostMessageW");
     return JsonObject{}.Number("hwnd", HandleNumber(hwnd)).Text();
+}
+
+// WM_COMMAND as a button sends it to its parent when it is clicked.
+WPARAM ClickedParam(HWND button) {
+    return MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(button)), BN_CLICKED);
 }
 
 std::string RrGgBb(COLORREF color) {
@@ -158,6 +164,83 @@ std::string CloseCommand(const Options& options, const Deadline&) {
 
 std::string SysCloseCommand(const Options& options, const Deadline&) {
     return Post(WM_SYSCOMMAND, SC_CLOSE, options);
+}
+
+std::string PostCommand(const Options& options, const Deadline&) {
+    // Every step is read before the first goes out, so a typo posts nothing.
+    const HWND hwnd = RequireWindow(options.title);
+    struct Posted {
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+    };
+    std::vector<Posted> steps;
+    for (const std::wstring& step : options.args) {
+        constexpr std::wstring_view kClick = L"click:";
+        if (step == L"close") {
+            steps.push_back(Posted{WM_CLOSE, 0, 0});
+        } else if (step.compare(0, kClick.size(), kClick) == 0) {
+            const HWND button = RequireControl(hwnd, step.substr(kClick.size()));
+            steps.push_back(
+                Posted{WM_COMMAND, ClickedParam(button), reinterpret_cast<LPARAM>(button)});
+        } else {
+            throw DriverError(kExitFailure, "a step is click:NAME or close, not " + Utf8(step));
+        }
+    }
+    for (const Posted& step : steps)
+        if (!PostMessageW(hwnd, step.msg, step.wp, step.lp)) throw Win32Error("PostMessageW");
+    return JsonObject{}.Number("posted", static_cast<std::int64_t>(steps.size())).Text();
+}
+
+namespace {
+
+struct SentClick {
+    HWND hwnd;
+    WPARAM wp;
+    LPARAM lp;
+    const Deadline* deadline;
+    bool answered;
+};
+
+DWORD WINAPI SendClick(void* param) {
+    auto& click = *static_cast<SentClick*>(param);
+    // Not SMTO_ABORTIFHUNG: the window's thread is meant to be busy with the first click.
+    DWORD_PTR ignored = 0;
+    click.answered = SendMessageTimeoutW(click.hwnd, WM_COMMAND, click.wp, click.lp, SMTO_NORMAL,
+                                         click.deadline->RemainingMs(), &ignored) != 0;
+    return 0;
+}
+
+}  // namespace
+
+std::string SendClickCommand(const Options& options, const Deadline& deadline) {
+    // Each click from its own thread, all at once: the window's thread takes one, and the others
+    // wait and reach it while that click is still being handled.
+    const HWND hwnd = RequireWindow(options.title);
+    const HWND button = RequireControl(hwnd, options.args[0]);
+    std::vector<SentClick> clicks(
+        static_cast<std::size_t>(options.repeat),
+        SentClick{hwnd, ClickedParam(button), reinterpret_cast<LPARAM>(button), &deadline, false});
+    std::vector<UniqueHandle> senders;
+    DWORD startError = 0;
+    for (SentClick& click : clicks) {
+        UniqueHandle sender{CreateThread(nullptr, 0, SendClick, &click, 0, nullptr)};
+        if (!sender) {
+            startError = GetLastError();
+            break;
+        }
+        senders.push_back(std::move(sender));
+    }
+    // The senders use the clicks until they end, and each gives up at the deadline.
+    for (const UniqueHandle& sender : senders) WaitForSingleObject(sender.get(), INFINITE);
+    if (startError) throw Win32Error("CreateThread", startError);
+    std::int64_t answered = 0;
+    for (const SentClick& click : clicks) answered += click.answered ? 1 : 0;
+    // A click that came too late for the window to take it would show nothing.
+    if (answered != options.repeat)
+        throw DriverError(kExitFailure, "the window took " + std::to_string(answered) + " of " +
+                                            std::to_string(options.repeat) + " clicks");
+    return JsonObject{}.Number("answered", answered).Text();
 }
 
 std::string EndSessionCommand(const Options& options, const Deadline& deadline) {

@@ -28,6 +28,8 @@ std::string StillToolTipCommand(const Options& options, const Deadline& deadline
 std::string PointAtCommand(const Options& options, const Deadline& deadline);
 std::string CloseCommand(const Options& options, const Deadline& deadline);
 std::string SysCloseCommand(const Options& options, const Deadline& deadline);
+std::string PostCommand(const Options& options, const Deadline& deadline);
+std::string SendClickCommand(const Options& options, const Deadline& deadline);
 std::string EndSessionCommand(const Options& options, const Deadline& deadline);
 std::string SysColorCommand(const Options& options, const Deadline& deadline);
 std::string AccessibleNameCommand(const Options& options, const Deadline& deadline);

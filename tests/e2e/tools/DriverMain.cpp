@@ -41,6 +41,8 @@ constexpr Command kCommands[] = {
     {L"reactivate", ReactivateCommand, 0, 0, kWindow},
     {L"close", CloseCommand, 0, 0, kWindow},
     {L"sysclose", SysCloseCommand, 0, 0, kWindow},
+    {L"post", PostCommand, 1, 64, kWindow},
+    {L"send-click", SendClickCommand, 1, 1, kWindow | kRepeat},
     {L"endsession", EndSessionCommand, 0, 0, kWindow},
     {L"syscolor", SysColorCommand, 1, 2, kTimeout},
     {L"accname", AccessibleNameCommand, 1, 1, kWindow},
@@ -70,6 +72,10 @@ constexpr char kUsage[] =
     "  still-tooltip      leave the pointer where it is; print the tooltip that shows\n"
     "  reactivate         activate another window, then the window again\n"
     "  close | sysclose   post WM_CLOSE | WM_SYSCOMMAND SC_CLOSE\n"
+    "  post STEP...       post click:NAME (WM_COMMAND BN_CLICKED) and close (WM_CLOSE)\n"
+    "                     steps, one right behind the other\n"
+    "  send-click NAME    send WM_COMMAND BN_CLICKED, --repeat N times at once, each\n"
+    "                     from its own thread; fails unless the window takes every one\n"
     "  endsession         send WM_QUERYENDSESSION, then WM_ENDSESSION if it agreed\n"
     "  syscolor INDEX [RRGGBB]  set a system colour first if given; print it\n"
     "  accname NAME       what a screen reader hears for a control: {name, role}\n"
@@ -86,7 +92,8 @@ constexpr char kUsage[] =
     "  process PID        whether the process with that id still runs\n"
     "  end-process PID    end that process if it still runs\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
-    "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up)\n"
+    "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up;\n"
+    "         send-click: N clicks)\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";
 
 // The harness reads stdout from a file; a console gets UTF-16 so it shows the same text.
