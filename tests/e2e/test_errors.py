@@ -3,7 +3,8 @@
 import time
 import unittest
 
-from e2e import COMMAND_LINES, GAME, TITLE, LauncherTest, effect_runs, index_of, required_path
+from e2e import (COMMAND_LINES, GAME, TITLE, LauncherTest, effect_frames, effect_runs, index_of,
+                 required_path)
 
 OVERFLOW = "Overflow: the window's position or size is outside the range the animation can draw."
 
@@ -134,15 +135,34 @@ class InputBeforeTheBoxTest(LauncherTest):
 
 
 class FailedLoadTest(LauncherTest):
+    # Left, top, width and height of the window as failing-load places it: the opening effect's
+    # early frames fit 16 bits, its later ones reach past 32767 on the right.
+    PLACE = (32167, 100, 800, 600)
+
     def test_an_error_while_the_window_loads_reaches_the_message_box(self):
-        # The launcher's form and runtime, with a load handler whose effect overflows.
+        # The launcher's form and runtime, with a load handler whose effect overflows half way.
         self.exe = required_path("GROMEL_FAILING_LOAD")
-        self.launcher = self.session.spawn([self.exe], "failing-load")
+        self.launcher = self.session.spawn([self.exe, *map(str, self.PLACE)], "failing-load",
+                                           WINEDEBUG="+pid,+relay")
         box, message = self.error_box()
         self.assertEqual(box["caption"], TITLE)
         self.assertEqual(message, OVERFLOW)
         self.assert_still_running()
+        self.window = self.driver("wait-window")  # the box's process is the fixture's
         self.answer_box()
+
+        # The frames up to the first that does not fit, then the DC and the brush given back.
+        calls = self.relay()
+        runs = effect_runs(calls)
+        self.assertEqual(len(runs), 1, "no frame after the one that overflowed")
+        left, top, width, height = self.PLACE
+        frames = effect_frames((left, top, left + width, top + height), 500, growing=True)
+        fit = next(i for i, f in enumerate(frames) if not all(-32768 <= v <= 32767 for v in f))
+        self.assertTrue(0 < fit < 500, "the place stops the walk half way")
+        self.assertEqual(runs[0].frames, frames[:fit])
+        destroyed = index_of(calls, "DestroyWindow")
+        self.assertIsNotNone(destroyed)
+        self.assert_effect_protocol(runs[0], calls[destroyed].args[0])
 
     def test_an_error_before_the_window_is_shown_gets_its_box_in_front(self):
         # The window was never shown: the box stands on its own, with its own taskbar button.

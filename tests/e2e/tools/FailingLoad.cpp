@@ -1,7 +1,11 @@
-// failing-load: the launcher's form with a load handler that fails as the launcher's own can,
-// with the effect's overflow error, so that a test sees what the runtime then does.
+// failing-load [LEFT TOP WIDTH HEIGHT]: the launcher's form with a load handler that fails as the
+// launcher's own can, with the effect's overflow error, so that a test sees what the effect and
+// the runtime then do. Given a rectangle, it puts the window there, and the effect overflows
+// where its frames pass the 16-bit range; else far beyond it, before the first frame.
 
 #include <windows.h>
+
+#include <cwchar>
 
 #include "effects/modExplode.h"
 #include "launcher/Form1Description.h"
@@ -9,17 +13,31 @@
 
 namespace {
 
+// Read once from the command line, before the form is made; empty for the far place. The load
+// handler is handed only the form, so it lives here.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+RECT place{};
+
 void Form_Load(FormState& form) {
-    // Far beyond the 16-bit screen coordinates that the effect's frames can reach.
-    SetWindowPos(FormHandle(form), nullptr, 40000, 40000, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ExplodeEffect(EffectWindow{FormHandle(form), FormBackColor(form)}, kEffectSteps);
+    const HWND hwnd = FormHandle(form);
+    if (IsRectEmpty(&place))
+        SetWindowPos(hwnd, nullptr, 40000, 40000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+        SetWindowPos(hwnd, nullptr, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ExplodeEffect(EffectWindow{hwnd, FormBackColor(form)}, kEffectSteps);
 }
 
 const FormEvents kFailingLoadEvents = {Form_Load, nullptr, nullptr, 0};
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE hinst, HINSTANCE, PWSTR, int show) {
+int WINAPI wWinMain(HINSTANCE hinst, HINSTANCE, PWSTR args, int show) {
+    int left = 0, top = 0, width = 0, height = 0;
+    const int given = std::swscanf(args, L"%d %d %d %d", &left, &top, &width, &height);
+    if (given == 4)
+        place = RECT{left, top, left + width, top + height};
+    else if (given > 0)
+        return 2;
     return RunFormProgram(hinst, show, kForm1, kFailingLoadEvents);
 }
