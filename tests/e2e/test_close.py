@@ -11,6 +11,12 @@ class CloseTest(LauncherTest):
         # The close box is the right-most caption button.
         self.driver("click-at", str(r["right"] - 14), str(r["top"] + 12))
 
+    def log_off_after_a_cancelled_one(self):
+        # Another program refused the first: the session goes on, and so does the launcher.
+        self.driver("endsession", "--cancelled")
+        self.assert_still_running()
+        self.driver("endsession")
+
     def test_every_kind_of_close_request_ends_the_launcher_once(self):
         cases = {
             "WM_CLOSE": lambda: self.driver("close"),
@@ -18,6 +24,7 @@ class CloseTest(LauncherTest):
             "Alt+F4": lambda: self.driver("keys", "ALT+F4"),
             "close box": self.close_box,
             "log-off": lambda: self.driver("endsession"),
+            "log-off after a cancelled one": self.log_off_after_a_cancelled_one,
         }
         for name, close in cases.items():
             with self.subTest(close=name):

@@ -253,9 +253,11 @@ std::string EndSessionCommand(const Options& options, const Deadline& deadline) 
     json.Number("queryEndSession", query);
     if (!query) return json.Bool("endSessionSent", false).Null("endSession").Text();
 
+    // Cancelled: another program refused, so the session goes on.
+    const WPARAM ending = options.cancelled ? FALSE : TRUE;
     LRESULT end = 0;
     json.Bool("endSessionSent", true);
-    if (TrySend(hwnd, WM_ENDSESSION, TRUE, logoff, deadline, end))
+    if (TrySend(hwnd, WM_ENDSESSION, ending, logoff, deadline, end))
         return json.Number("endSession", end).Text();
     const DWORD error = GetLastError();
     // A program may end while it handles WM_ENDSESSION; then there is no result to give.

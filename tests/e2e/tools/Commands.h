@@ -10,6 +10,7 @@ struct Options {
     std::wstring title{L"GROMEL: BY PELLITOR"};
     bool doubleClick = false;
     int repeat = 1;
+    bool cancelled = false;
     std::vector<std::wstring> args;
 };
 

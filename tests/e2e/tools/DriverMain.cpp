@@ -15,7 +15,7 @@ namespace {
 constexpr double kDefaultTimeoutSeconds = 20.0;
 constexpr int kLongestTimeoutSeconds = 24 * 3600;
 
-enum OptionBit : unsigned { kTimeout = 1, kTitle = 2, kDouble = 4, kRepeat = 8 };
+enum OptionBit : unsigned { kTimeout = 1, kTitle = 2, kDouble = 4, kRepeat = 8, kCancelled = 16 };
 
 struct Command {
     const wchar_t* name;
@@ -43,7 +43,7 @@ constexpr Command kCommands[] = {
     {L"sysclose", SysCloseCommand, 0, 0, kWindow},
     {L"post", PostCommand, 1, 64, kWindow},
     {L"send-click", SendClickCommand, 1, 1, kWindow | kRepeat},
-    {L"endsession", EndSessionCommand, 0, 0, kWindow},
+    {L"endsession", EndSessionCommand, 0, 0, kWindow | kCancelled},
     {L"syscolor", SysColorCommand, 1, 2, kTimeout},
     {L"accname", AccessibleNameCommand, 1, 1, kWindow},
     {L"box", BoxCommand, 0, 0, kWindow},
@@ -76,7 +76,8 @@ constexpr char kUsage[] =
     "                     steps, one right behind the other\n"
     "  send-click NAME    send WM_COMMAND BN_CLICKED, --repeat N times at once, each\n"
     "                     from its own thread; fails unless the window takes every one\n"
-    "  endsession         send WM_QUERYENDSESSION, then WM_ENDSESSION if it agreed\n"
+    "  endsession         send WM_QUERYENDSESSION, then WM_ENDSESSION if it agreed;\n"
+    "                     --cancelled: WM_ENDSESSION says the session goes on\n"
     "  syscolor INDEX [RRGGBB]  set a system colour first if given; print it\n"
     "  accname NAME       what a screen reader hears for a control: {name, role}\n"
     "  box                the error box titled so: {hwnd, foreground, owner and its state}\n"
@@ -93,7 +94,7 @@ constexpr char kUsage[] =
     "  end-process PID    end that process if it still runs\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up;\n"
-    "         send-click: N clicks)\n"
+    "         send-click: N clicks), --cancelled (endsession)\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";
 
 // The harness reads stdout from a file; a console gets UTF-16 so it shows the same text.
@@ -163,6 +164,9 @@ int Run(int argc, wchar_t** argv) {
         } else if (arg == L"--double") {
             allowed(kDouble);
             options.doubleClick = true;
+        } else if (arg == L"--cancelled") {
+            allowed(kCancelled);
+            options.cancelled = true;
         } else if (arg == L"--repeat") {
             allowed(kRepeat);
             options.repeat = static_cast<int>(ParseInteger(value(), 1, 1000, "--repeat"));
