@@ -1,9 +1,28 @@
-"""The window as the user meets it: its size, controls, texts, focus, tab order and placement."""
+"""The window as the user meets it: its size, icons, controls, texts, focus, tab order and placement."""
 
+import io
 import unittest
 
-from e2e import CONTROL_IDS, TITLE, LauncherTest, layout, rect_of
+from PIL import Image
+
+from e2e import CONTROL_IDS, TITLE, LauncherTest, layout, rect_of, required_path
+from peimage import ico_image
 from winesession import DESKTOP_SIZE
+
+APP_ICON = required_path("GROMEL_RESOURCES") / "app.ico"
+BACKGROUNDS = {"onBlack": (0, 0, 0), "onWhite": (255, 255, 255)}
+
+
+def app_icon_drawn(size, back):
+    """app.ico's image of that size drawn on a plain background, as the driver prints an icon:
+    RRGGBB for each pixel, top row first."""
+    image = Image.open(io.BytesIO(ico_image(APP_ICON.read_bytes(), size))).convert("RGBA")
+    drawn = Image.alpha_composite(Image.new("RGBA", image.size, back + (255,)), image)
+    return "".join(f"{r:02X}{g:02X}{b:02X}" for r, g, b in drawn.convert("RGB").getdata())
+
+
+def pixels(rows):
+    return [rows[i:i + 6] for i in range(0, len(rows), 6)]
 
 
 class WindowTest(LauncherTest):
@@ -38,6 +57,29 @@ class WindowTest(LauncherTest):
         r = window["windowRect"]
         self.assertLessEqual(abs((r["left"] + r["right"]) - DESKTOP_SIZE[0]), 1)
         self.assertLessEqual(abs((r["top"] + r["bottom"]) - DESKTOP_SIZE[1]), 1)
+
+    def test_caption_and_taskbar_show_the_trefoil_as_the_exe_does(self):
+        # The system shows the window's own icons (WM_SETICON) where it has them, else its
+        # class's: the small one in the caption, the large one on the taskbar and in Alt+Tab.
+        self.start_launcher()
+        icons = self.driver("icons")
+        # At the system's small and large icon sizes at 96 DPI.
+        shown = {"caption": (icons["smallIcon"] or icons["classSmallIcon"], 16),
+                 "taskbar": (icons["bigIcon"] or icons["classIcon"], 32)}
+        for place, (icon, size) in shown.items():
+            with self.subTest(place=place):
+                self.assertIsNotNone(icon, "no icon")
+                self.assertEqual((icon["width"], icon["height"]), (size, size))
+        # Every icon the window has is app.ico's image of its size, pixel for pixel.
+        for source, icon in icons.items():
+            for background, back in BACKGROUNDS.items():
+                if icon:
+                    with self.subTest(icon=source, background=background):
+                        got = pixels(icon[background])
+                        want = pixels(app_icon_drawn(icon["width"], back))
+                        self.assertEqual(len(got), len(want))
+                        differ = sum(a != b for a, b in zip(got, want))
+                        self.assertEqual(differ, 0, f"{differ} of {len(want)} pixels differ")
 
     def test_resting_the_pointer_on_the_text_field_shows_its_tooltip(self):
         self.start_launcher()

@@ -53,6 +53,7 @@ constexpr Command kCommands[] = {
     {L"dpichanged", DpiChangedCommand, 1, 10, kWindow},
     {L"dpiscaledsize", DpiScaledSizeCommand, 1, 1, kWindow},
     {L"fonts", FontsCommand, 0, 0, kWindow},
+    {L"icons", IconsCommand, 0, 0, kWindow},
     {L"process", ProcessCommand, 1, 1, kTimeout},
     {L"end-process", EndProcessCommand, 1, 1, kTimeout},
 };
@@ -90,6 +91,8 @@ constexpr char kUsage[] =
     "                     second change is sent from inside the first\n"
     "  dpiscaledsize DPI  ask with WM_GETDPISCALEDSIZE for the window's size at that DPI\n"
     "  fonts              print each control's font height, read inside the launcher\n"
+    "  icons              the window's icons and its class's, drawn in its own process:\n"
+    "                     each null or {width, height, onBlack, onWhite} (RRGGBB rows)\n"
     "  process PID        whether the process with that id still runs\n"
     "  end-process PID    end that process if it still runs\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
