@@ -112,6 +112,21 @@ class ErrorBoxOwnerTest(LauncherTest):
         self.assertIsNotNone(index_of(calls, "DestroyWindow", shown), "the window goes after it")
         self.assertFalse(self.record.exists(), "no game was started")
 
+    def test_a_close_request_behind_a_failing_click_is_not_handled(self):
+        # Posted messages are handled before the quit request that the failing handler leaves:
+        # the close request right behind the click must find the form already ending.
+        self.install_game("missing")
+        self.start_launcher(relay=True)
+        self.driver("post", "click:Command2", "close")
+        self.error_box()
+        self.assert_still_running()
+        self.answer_box()
+        calls = self.relay()
+        start = index_of(calls, "CreateProcessW")
+        self.assertIsNotNone(start)
+        self.assertEqual([r for r in effect_runs(calls) if r.index > start], [],
+                         "no closing effect for the close request")
+
 
 class InputBeforeTheBoxTest(LauncherTest):
     def test_keys_and_clicks_sent_before_the_box_appeared_do_not_close_it(self):
