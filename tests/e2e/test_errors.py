@@ -16,7 +16,20 @@ NOT_A_PROGRAM = f"The file at {GAME} is not a program that this version of Windo
 NO_ACCESS = f"Windows did not let the launcher open {GAME}."
 
 
-class FailedStartTest(LauncherTest):
+class FailedStartCase(LauncherTest):
+    def assert_one_failed_start_and_nothing_after(self):
+        """The launcher's own calls: one failed start of the game, then no effect at all, and no
+        game running. Returns the calls and where the start is."""
+        calls = self.relay()
+        starts = [i for i, c in enumerate(calls) if c.name == "CreateProcessW"]
+        self.assertEqual(len(starts), 1, "one start, not a second")
+        self.assertEqual([r for r in effect_runs(calls) if r.index > starts[0]], [],
+                         "no closing effect after a failed start")
+        self.assertFalse(self.record.exists(), "no game was started")
+        return calls, starts[0]
+
+
+class FailedStartTest(FailedStartCase):
     def hold_game_file(self):
         """Another program holds the game's file open with no sharing, as a virus scanner may."""
         self.install_game("stand-in")
@@ -69,15 +82,10 @@ class FailedStartTest(LauncherTest):
                 self.assert_still_running()  # until the user has read it
                 self.answer_box()
 
-                calls = self.relay()
-                start = index_of(calls, "CreateProcessW")
-                self.assertIsNotNone(start)
-                self.assertEqual([r for r in effect_runs(calls) if r.index > start], [],
-                                 "no closing effect after a failed start")
-                self.assertFalse(self.record.exists(), "no game was started")
+                self.assert_one_failed_start_and_nothing_after()
 
 
-class ErrorBoxOwnerTest(LauncherTest):
+class ErrorBoxOwnerTest(FailedStartCase):
     def test_the_window_stays_behind_its_box_and_raises_nothing_until_it_is_answered(self):
         # A box owned by a window that is still active opens in front of it (SetForegroundWindow's
         # rules, which Wine does not enforce): so the window must exist, and own it, while it is up.
@@ -100,17 +108,12 @@ class ErrorBoxOwnerTest(LauncherTest):
         self.assertEqual(after["ownerRect"], box["ownerRect"], "no relayout")
 
         self.answer_box()
-        calls = self.relay()
-        starts = [i for i, c in enumerate(calls) if c.name == "CreateProcessW"]
-        self.assertEqual(len(starts), 1, "no second start")
-        self.assertEqual([r for r in effect_runs(calls) if r.index > starts[0]], [],
-                         "no closing effect, neither for the close requests nor for the answer")
-        shown = index_of(calls, "MessageBoxW", starts[0])
+        calls, start = self.assert_one_failed_start_and_nothing_after()
+        shown = index_of(calls, "MessageBoxW", start)
         self.assertIsNotNone(shown)
         self.assertEqual(calls[shown].args[0], hwnd)
         self.assertIsNone(index_of(calls[:shown], "DestroyWindow"), "the window went before its box")
         self.assertIsNotNone(index_of(calls, "DestroyWindow", shown), "the window goes after it")
-        self.assertFalse(self.record.exists(), "no game was started")
 
     def test_a_close_request_behind_a_failing_click_is_not_handled(self):
         # Posted messages are handled before the quit request that the failing handler leaves:
@@ -121,11 +124,7 @@ class ErrorBoxOwnerTest(LauncherTest):
         self.error_box()
         self.assert_still_running()
         self.answer_box()
-        calls = self.relay()
-        start = index_of(calls, "CreateProcessW")
-        self.assertIsNotNone(start)
-        self.assertEqual([r for r in effect_runs(calls) if r.index > start], [],
-                         "no closing effect for the close request")
+        self.assert_one_failed_start_and_nothing_after()
 
 
 class InputBeforeTheBoxTest(LauncherTest):
