@@ -15,9 +15,11 @@ target_compile_definitions(gromel_platform INTERFACE
 target_compile_options(gromel_platform INTERFACE -fstack-protector-strong)
 # Static: the programs need only DLLs that Windows ships. ASLR and DEP, and no timestamp, so that
 # the same sources give the same bytes. ld drops the relocations that ASLR needs unless told.
+# Programs, not DLLs, say that they need no compatibility shims under Remote Desktop.
+set(program $<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>)
 target_link_options(gromel_platform INTERFACE
     -static -fstack-protector-strong -Wl,--nxcompat -Wl,--dynamicbase -Wl,--enable-reloc-section -Wl,--no-insert-timestamp
-    $<$<CONFIG:Release>:-s>)
+    $<${program}:-Wl,--tsaware> $<$<CONFIG:Release>:-s>)
 
 # A Windows program of ours, entered at wWinMain or wmain.
 function(gromel_windows_program target)
