@@ -1,12 +1,33 @@
 """No DLL is loaded from the exe's folder or the current folder: a COMCTL32.DLL planted there is
-never run, under Windows' own search order, and the tooltip it would serve still shows."""
+never run, under Windows' own search order, and the tooltip it would serve still shows. Every DLL
+of a start comes from the system folder, and none of the crypto that would need a DLL search
+before the program's own code could limit it."""
 
+import re
 import shutil
 import unittest
 
-from e2e import LauncherTest, required_path
+from e2e import CONTROL_IDS, LauncherTest, rect_of, required_path
 
 WINDOWS_DLL_ORDER = "comctl32=n,b;mscoree,mshtml="
+# Where Wine's 32-bit programs find Windows' DLLs, as Wine names the folders.
+SYSTEM_FOLDERS = (r"c:\windows\system32", r"c:\windows\syswow64")
+# advapi32's random numbers and their provider: on Windows, CRYPTSP.dll and CRYPTBASE.dll are not
+# known DLLs, so loading them before wWinMain looks in the exe's folder first.
+CRYPTO_DLLS = {"bcrypt.dll", "crypt32.dll", "rsaenh.dll", "cryptsp.dll", "cryptbase.dll"}
+# 0024:0028:trace:loaddll:build_module Loaded L"C:\\windows\\system32\\user32.dll" at 7A7F0000: builtin
+LOADED = re.compile(r'^([0-9a-f]+):[0-9a-f]+:trace:loaddll:\w+ Loaded L"((?:[^"\\]|\\.)*)"')
+
+
+def loaded_dlls(trace, pid):
+    """The full name of every DLL (.dll, .drv) that the process loaded, in order: every module
+    but the program itself."""
+    names = []
+    for line in trace.read_text(errors="replace").splitlines():
+        m = LOADED.match(line)
+        if m and int(m.group(1), 16) == pid:
+            names.append(m.group(2).replace("\\\\", "\\"))
+    return [name for name in names if not name.lower().endswith(".exe")]
 
 
 class PlantedDllTest(LauncherTest):
@@ -25,6 +46,30 @@ class PlantedDllTest(LauncherTest):
         self.driver("close")
         self.assertEqual(self.wait_launcher_exit(), 0)
         self.assertFalse(marker.exists(), "the planted DLL ran")
+
+    def test_a_start_loads_every_dll_from_the_system_folder_and_no_crypto(self):
+        # Once to learn where Text1 opens; the second start then opens under the resting pointer,
+        # so its first mouse message brings comctl32 and the tooltip.
+        self.start_launcher()
+        window = self.describe()
+        text1 = rect_of(next(c for c in window["children"] if c["id"] == CONTROL_IDS["Text1"])["rect"])
+        origin = window["clientOrigin"]
+        self.driver("point-at", str(origin["x"] + (text1[0] + text1[2]) // 2),
+                    str(origin["y"] + (text1[1] + text1[3]) // 2))
+        self._end_launcher()
+        self.launcher = self.session.spawn([self.exe], f"gromel-{self._testMethodName}",
+                                           WINEDEBUG="+pid,+loaddll")
+        self.window = self.driver("wait-window", "--timeout", "40")
+        self.assertEqual(self.driver("still-tooltip")["text"], "ROCKIN!")
+        self.driver("close")
+        self.assertEqual(self.wait_launcher_exit(), 0)
+
+        dlls = loaded_dlls(self.launcher.log_err, int(self.window["pid"]))
+        names = {dll.rsplit("\\", 1)[-1].lower() for dll in dlls}
+        self.assertIn("comctl32.dll", names)
+        self.assertFalse(names & CRYPTO_DLLS, dlls)
+        outside = [dll for dll in dlls if dll.lower().rsplit("\\", 1)[0] not in SYSTEM_FOLDERS]
+        self.assertEqual(outside, [])
 
 
 if __name__ == "__main__":
