@@ -15,6 +15,10 @@ UniqueModule LoadSystemLibrary(const wchar_t* name) noexcept {
         return UniqueModule{module};
     // Windows 7 without KB2533623 does not know the flag: name the file in the system folder.
     if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
+    return LoadSystemLibraryByPath(name);
+}
+
+UniqueModule LoadSystemLibraryByPath(const wchar_t* name) noexcept {
     wchar_t path[MAX_PATH];
     const UINT length = GetSystemDirectoryW(path, MAX_PATH);
     if (length == 0) return nullptr;
@@ -24,5 +28,6 @@ UniqueModule LoadSystemLibrary(const wchar_t* name) noexcept {
     }
     path[length] = L'\\';
     lstrcpynW(path + length + 1, name, MAX_PATH - static_cast<int>(length) - 1);
+    // The DLL's own imports are then looked for beside it, in the system folder, first.
     return UniqueModule{LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)};
 }

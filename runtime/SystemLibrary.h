@@ -14,6 +14,11 @@ void LoadDllsFromSystemFolderOnly() noexcept;
 // A DLL that Windows ships, from the system folder; null, with GetLastError set, if it fails.
 UniqueModule LoadSystemLibrary(const wchar_t* name) noexcept;
 
+// The same by the DLL's full name in the system folder: what LoadSystemLibrary falls back on
+// where Windows 7 lacks KB2533623, which brings the flag that limits the search. Declared here
+// so that tests can take that path on a system that knows the flag.
+UniqueModule LoadSystemLibraryByPath(const wchar_t* name) noexcept;
+
 // A function that only newer versions of Windows have, looked up instead of imported so that the
 // exe still loads on older ones. Null where this Windows lacks it.
 template <class Function>

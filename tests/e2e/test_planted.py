@@ -31,13 +31,17 @@ def loaded_dlls(trace, pid):
 
 
 class PlantedDllTest(LauncherTest):
-    def test_a_comctl32_beside_the_exe_is_not_loaded(self):
+    def plant(self, program):
+        """A Downloads folder with the program and our COMCTL32.DLL beside it."""
         folder = self.session.drive_c / "Downloads"
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir()
-        exe = shutil.copy(self.exe, folder / "gromel.exe")
+        exe = shutil.copy(program, folder / program.name)
         shutil.copy(required_path("GROMEL_PLANTED_DLL"), folder / "COMCTL32.DLL")
-        marker = folder / "planted-dll-loaded.txt"
+        return folder, exe, folder / "planted-dll-loaded.txt"
+
+    def test_a_comctl32_beside_the_exe_is_not_loaded(self):
+        folder, exe, marker = self.plant(self.exe)
 
         # Started from its own folder, so the planted DLL is in the current folder as well.
         self.start_launcher(exe=exe, cwd=folder, WINEDLLOVERRIDES=WINDOWS_DLL_ORDER)
@@ -46,6 +50,21 @@ class PlantedDllTest(LauncherTest):
         self.driver("close")
         self.assertEqual(self.wait_launcher_exit(), 0)
         self.assertFalse(marker.exists(), "the planted DLL ran")
+
+    def test_the_loading_call_alone_keeps_comctl32_to_the_system_folder(self):
+        # Without the process-wide limit, as on Windows 7 without KB2533623; once through the
+        # launcher's call, once through its fallback for that Windows.
+        folder, exe, marker = self.plant(required_path("GROMEL_SYSTEM_FOLDER_LOAD"))
+        for how in ("call", "path"):
+            with self.subTest(how=how):
+                marker.unlink(missing_ok=True)
+                code, out = self.session.run([exe, how, "comctl32.dll"], timeout=60, cwd=folder,
+                                             log_name=f"system-folder-load-{how}",
+                                             WINEDLLOVERRIDES=WINDOWS_DLL_ORDER)
+                self.assertEqual(code, 0, out)
+                self.assertIn(out.strip().lower(),
+                              {rf"{system}\comctl32.dll" for system in SYSTEM_FOLDERS})
+                self.assertFalse(marker.exists(), "the planted DLL ran")
 
     def test_a_start_loads_every_dll_from_the_system_folder_and_no_crypto(self):
         # Once to learn where Text1 opens; the second start then opens under the resting pointer,
