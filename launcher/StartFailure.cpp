@@ -25,8 +25,8 @@ constexpr wchar_t kNotFound[] =
     L"The launcher looks for the game at %s and nowhere else. Install the game there, then try "
     L"again.";
 constexpr wchar_t kNotAProgram[] =
-    L"The file at %s is not a program that this version of Windows can run, as the game's DOS "
-    L"version is not on 64-bit Windows. Install a Windows version of the game there.";
+    L"The file at %s is not a program this Windows can run (the game's DOS version does not run "
+    L"on 64-bit Windows). Install a Windows version of the game there.";
 constexpr wchar_t kNoAccess[] =
     L"Windows did not let the launcher open %s. It may be a folder, your account may not be "
     L"allowed to run it, or another program may be holding it.";

@@ -12,7 +12,7 @@ OVERFLOW = "Overflow: the window's position or size is outside the range the ani
 # The first words of each hint: what the player can do, naming the one place the launcher looks.
 NOT_THERE = (f"The launcher looks for the game at {GAME} and nowhere else. "
              "Install the game there, then try again.")
-NOT_A_PROGRAM = f"The file at {GAME} is not a program that this version of Windows can run"
+NOT_A_PROGRAM = f"The file at {GAME} is not a program this Windows can run"
 NO_ACCESS = f"Windows did not let the launcher open {GAME}."
 
 

@@ -75,18 +75,18 @@ TEST(StartFailureHint, EachFailurePlayersMeetGetsItsOwnWords) {
         std::uint32_t error;
         const wchar_t* words;  // null: no hint
     } cases[] = {
-        {2, L"looks for the game at %s and nowhere else"},     // ERROR_FILE_NOT_FOUND
-        {3, L"looks for the game at %s and nowhere else"},     // ERROR_PATH_NOT_FOUND
-        {193, L"not a program that this version of Windows"},  // ERROR_BAD_EXE_FORMAT
-        {216, L"not a program that this version of Windows"},  // ERROR_EXE_MACHINE_TYPE_MISMATCH
-        {11, L"not a program that this version of Windows"},   // ERROR_BAD_FORMAT
-        {191, L"not a program that this version of Windows"},  // ERROR_INVALID_EXE_SIGNATURE
-        {188, L"not a program that this version of Windows"},  // the first of the image errors
-        {202, L"not a program that this version of Windows"},  // and the last
-        {5, L"Windows did not let the launcher open %s"},      // ERROR_ACCESS_DENIED
-        {32, L"Windows did not let the launcher open %s"},     // ERROR_SHARING_VIOLATION
-        {33, L"Windows did not let the launcher open %s"},     // ERROR_LOCK_VIOLATION
-        {740, L"is set to run as administrator"},              // ERROR_ELEVATION_REQUIRED
+        {2, L"looks for the game at %s and nowhere else"},  // ERROR_FILE_NOT_FOUND
+        {3, L"looks for the game at %s and nowhere else"},  // ERROR_PATH_NOT_FOUND
+        {193, L"is not a program this Windows can run"},    // ERROR_BAD_EXE_FORMAT
+        {216, L"is not a program this Windows can run"},    // ERROR_EXE_MACHINE_TYPE_MISMATCH
+        {11, L"is not a program this Windows can run"},     // ERROR_BAD_FORMAT
+        {191, L"is not a program this Windows can run"},    // ERROR_INVALID_EXE_SIGNATURE
+        {188, L"is not a program this Windows can run"},    // the first of the image errors
+        {202, L"is not a program this Windows can run"},    // and the last
+        {5, L"Windows did not let the launcher open %s"},   // ERROR_ACCESS_DENIED
+        {32, L"Windows did not let the launcher open %s"},  // ERROR_SHARING_VIOLATION
+        {33, L"Windows did not let the launcher open %s"},  // ERROR_LOCK_VIOLATION
+        {740, L"is set to run as administrator"},           // ERROR_ELEVATION_REQUIRED
         {0, nullptr},
         {6, nullptr},     // ERROR_INVALID_HANDLE
         {8, nullptr},     // ERROR_NOT_ENOUGH_MEMORY
