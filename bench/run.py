@@ -14,10 +14,12 @@ import subprocess
 import sys
 from pathlib import Path
 
+import pefile
+
 import effect
 import programs
 import startup
-from peimage import RESOURCE_TYPES, PeImage
+from peresources import resource_sizes
 from winesession import DESKTOP_SIZE, WineSession
 
 GROMEL_CAPTION = "GROMEL: BY PELLITOR"
@@ -29,6 +31,10 @@ MEMORY_GOAL = 1.25   # against the minimal window
 EXE_GOAL_BYTES = 232 * 1024
 EFFECT_GOAL = 1.05   # against the bare Rectangle calls
 EFFECT_WARMUP_PAIRS = 10
+
+RESOURCE_NAMES = {pefile.RESOURCE_TYPE[kind]: name for kind, name in (
+    ("RT_ICON", "icons"), ("RT_RCDATA", "picture (RCDATA)"), ("RT_GROUP_ICON", "icon groups"),
+    ("RT_VERSION", "version"), ("RT_MANIFEST", "manifest"))}
 
 
 def median(values):
@@ -104,10 +110,10 @@ def report(samples, effects, runs, pairs, gromel, floor, minimal):
     table.row("exe size (bytes)", str(exe_size), str(floor.exe.stat().st_size),
               str(minimal.exe.stat().st_size), goal=f"<= {EXE_GOAL_BYTES}",
               met=verdict(exe_size, EXE_GOAL_BYTES))
-    for type_id, size in sorted(PeImage.read(gromel.exe).resource_sizes().items(),
-                                key=lambda kv: -kv[1]):
+    sizes = resource_sizes(pefile.PE(gromel.exe))
+    for type_id, size in sorted(sizes.items(), key=lambda kv: -kv[1]):
         if size >= 1024:
-            table.row(f"  of which {RESOURCE_TYPES.get(type_id, f'type {type_id}')}", str(size))
+            table.row(f"  of which {RESOURCE_NAMES.get(type_id, f'type {type_id}')}", str(size))
 
     table.lines.append("")
     table.lines.append(table.format(

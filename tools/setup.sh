@@ -9,7 +9,7 @@ packages=(
     libxrender1:i386 libxcursor1:i386 libxrandr2:i386 libxi6:i386 libxinerama1:i386
     libxfixes3:i386 libxcomposite1:i386
     xvfb xdotool x11-utils imagemagick
-    python3 python3-pil python3-numpy libjpeg-turbo-progs hyperfine
+    python3 python3-pil python3-numpy python3-pefile libjpeg-turbo-progs hyperfine
 )
 
 missing=()

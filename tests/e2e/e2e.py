@@ -10,7 +10,8 @@ import time
 import unittest
 from pathlib import Path
 
-from peimage import PeImage
+import pefile
+
 from winesession import DESKTOP_SIZE, WineSession, install_program
 
 TITLE = "GROMEL: BY PELLITOR"
@@ -307,4 +308,7 @@ class LauncherTest(unittest.TestCase):
     def relay(self):
         """The launcher's own calls, from the relay trace of its run."""
         pid = int(self.window["pid"])
-        return relay_calls(self.launcher.log_err, pid, PeImage.read(self.exe).image_range)
+        # The addresses the image occupies when loaded at its preferred base.
+        optional = pefile.PE(self.exe, fast_load=True).OPTIONAL_HEADER
+        image_range = optional.ImageBase, optional.ImageBase + optional.SizeOfImage
+        return relay_calls(self.launcher.log_err, pid, image_range)

@@ -5,7 +5,7 @@ import time
 
 from PIL import Image, ImageChops, ImageStat
 
-from peimage import ico_image
+from peresources import ico_image
 
 DARK = 200  # a pixel whose red, green and blue add up to less is ink on a light face
 

@@ -6,7 +6,7 @@ import unittest
 from PIL import Image
 
 from e2e import CONTROL_IDS, TITLE, LauncherTest, layout, rect_of, required_path
-from peimage import ico_image
+from peresources import ico_image
 from winesession import DESKTOP_SIZE
 
 APP_ICON = required_path("GROMEL_RESOURCES") / "app.ico"

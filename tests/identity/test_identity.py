@@ -6,13 +6,13 @@ import unittest
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
+import pefile
 from PIL import Image
 
-from peimage import (IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, IMAGE_DLLCHARACTERISTICS_NX_COMPAT,
-                     IMAGE_FILE_MACHINE_I386, IMAGE_SUBSYSTEM_WINDOWS_GUI, RT_GROUP_ICON, RT_ICON,
-                     RT_MANIFEST, RT_VERSION, PeImage, icon_group, icon_image_header, ico_image,
-                     single_icon_file, version_info)
+from peresources import (RT_GROUP_ICON, RT_ICON, file_version, icon_file, icon_group,
+                         icon_image_header, ico_image, only_language, resources, version_strings)
 
+RT_VERSION, RT_MANIFEST = pefile.RESOURCE_TYPE["RT_VERSION"], pefile.RESOURCE_TYPE["RT_MANIFEST"]
 RESOURCES = Path(os.environ["GROMEL_RESOURCES"])
 
 # DLLs that Windows maps from its own folder whatever lies beside the exe (its KnownDLLs), the
@@ -29,32 +29,45 @@ def decoded(ico):
 class IdentityTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.pe = PeImage.read(os.environ["GROMEL_EXE"])
+        cls.pe = pefile.PE(os.environ["GROMEL_EXE"])
+        cls.resources = resources(cls.pe)
+
+    def resource(self, kind, resource_id):
+        return only_language(self.resources, kind, resource_id)
 
     def test_a_32_bit_windows_program_with_aslr_and_dep_and_no_timestamp(self):
-        self.assertEqual(self.pe.machine, IMAGE_FILE_MACHINE_I386)
-        self.assertEqual(self.pe.subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI, "no console window")
-        self.assertTrue(self.pe.dll_characteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "ASLR")
-        self.assertTrue(self.pe.dll_characteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "DEP")
-        self.assertTrue(self.pe.has_relocations, "without relocations ASLR cannot move the image")
-        self.assertEqual(self.pe.timestamp, 0, "the same sources give the same bytes")
+        header, optional = self.pe.FILE_HEADER, self.pe.OPTIONAL_HEADER
+        self.assertEqual(header.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+        self.assertEqual(optional.Magic, pefile.OPTIONAL_HEADER_MAGIC_PE, "a 32-bit image")
+        self.assertEqual(optional.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
+                         "no console window")
+        self.assertTrue(optional.IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "ASLR")
+        self.assertTrue(optional.IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "DEP")
+        self.assertTrue(getattr(self.pe, "DIRECTORY_ENTRY_BASERELOC", []),
+                        "without relocations ASLR cannot move the image")
+        self.assertEqual(header.TimeDateStamp, 0, "the same sources give the same bytes")
 
     def test_it_imports_only_dlls_that_cannot_be_planted_beside_it(self):
-        imported = {name.lower() for name in self.pe.imported_dlls()}
+        imported = {e.dll.decode("ascii").lower() for e in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertIn("kernel32.dll", imported)
         self.assertLessEqual(imported, KNOWN_DLLS)
 
     def test_version_block(self):
-        self.assertEqual(self.pe.resource_ids(RT_VERSION), [1])
-        self.assertEqual(self.pe.resource_languages(RT_VERSION, 1), [0x409])
-        fixed, strings, translations = version_info(self.pe.resource(RT_VERSION, 1))
-        self.assertEqual(fixed["signature"], 0xFEEF04BD)
-        self.assertEqual((fixed["file_ms"], fixed["file_ls"]), (0x00010000, 0x00000001))  # 1.0.0.1
-        self.assertEqual((fixed["product_ms"], fixed["product_ls"]), (0x00010000, 0x00000001))
-        self.assertEqual(fixed["type"], 1, "an application")
-        self.assertEqual(fixed["os"], 4, "32-bit Windows")
-        self.assertEqual(fixed["flags"], 0)
-        self.assertEqual(translations, [(0x409, 1200)])
+        self.assertEqual(sorted(self.resources[RT_VERSION]), [1])
+        self.assertEqual(sorted(self.resources[RT_VERSION][1]), [0x409])
+        (fixed,) = self.pe.VS_FIXEDFILEINFO
+        self.assertEqual(fixed.Signature, 0xFEEF04BD)
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x00010000, 0x00000001))
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (0x00010000, 0x00000001))
+        self.assertEqual(fixed.FileType, 1, "an application")
+        self.assertEqual(fixed.FileOS, 4, "32-bit Windows")
+        self.assertEqual(fixed.FileFlags, 0)
+        (translation,) = [var for info in self.pe.FileInfo[0] if info.Key == b"VarFileInfo"
+                          for var in info.Var]
+        # pefile spells out the last pair only; the value's length says it is the only one.
+        self.assertEqual(translation.entry, {b"Translation": "0x0409 0x04b0"})  # U.S., Unicode
+        self.assertEqual(translation.ValueLength, 4)
+        strings = version_strings(self.pe)
         self.assertEqual(list(strings), ["040904B0"])
         want = {
             "Comments": "DUKE 3D LEVEL LAUNCHER",
@@ -70,25 +83,23 @@ class IdentityTest(unittest.TestCase):
             self.assertEqual(table.get(key), value, key)
 
     def test_the_shell_shows_the_trefoil_and_every_icon_has_a_32x32_16_colour_image(self):
-        groups = self.pe.resource_ids(RT_GROUP_ICON)
+        groups = sorted(self.resources[RT_GROUP_ICON])
         self.assertEqual(groups[0], 1, "the shell takes the lowest group for the exe")
         for group in groups:
             with self.subTest(group=group):
-                entries = icon_group(self.pe.resource(RT_GROUP_ICON, group))
+                entries = icon_group(self.resource(RT_GROUP_ICON, group))
                 small = [e for e in entries if (e["width"], e["height"], e["bits"]) == (32, 32, 4)]
                 self.assertEqual(len(small), 1, entries)
-                image = self.pe.resource(RT_ICON, small[0]["id"])
+                image = self.resource(RT_ICON, small[0]["id"])
                 self.assertEqual(icon_image_header(image), (32, 32, 4))
         # What the shell draws for the exe is the trefoil of app.ico, pixel for pixel.
-        entry = next(e for e in icon_group(self.pe.resource(RT_GROUP_ICON, 1))
-                     if (e["width"], e["bits"]) == (32, 4))
-        shown = decoded(single_icon_file(self.pe.resource(RT_ICON, entry["id"]), 32, 32, 16, 4))
+        shown = decoded(ico_image(icon_file(self.resources, 1), 32, bits=4))
         drawn = decoded(ico_image((RESOURCES / "app.ico").read_bytes(), 32, bits=4))
         self.assertEqual(shown.tobytes(), drawn.tobytes())
 
     def test_manifest(self):
-        self.assertEqual(self.pe.resource_ids(RT_MANIFEST), [1])
-        root = ET.fromstring(self.pe.resource(RT_MANIFEST, 1))
+        self.assertEqual(sorted(self.resources[RT_MANIFEST]), [1])
+        root = ET.fromstring(self.resource(RT_MANIFEST, 1))
 
         def all_named(tag):
             return [e for e in root.iter() if e.tag.rsplit("}", 1)[-1] == tag]
@@ -106,11 +117,8 @@ class IdentityTest(unittest.TestCase):
             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # 10 and 11
         })
         # The side-by-side identity names the same version as the version block.
-        fixed, _, _ = version_info(self.pe.resource(RT_VERSION, 1))
-        numbers = (fixed["file_ms"] >> 16, fixed["file_ms"] & 0xFFFF, fixed["file_ls"] >> 16,
-                   fixed["file_ls"] & 0xFFFF)
         identity = all_named("assemblyIdentity")[0]
-        self.assertEqual(identity.get("version"), ".".join(map(str, numbers)))
+        self.assertEqual(identity.get("version"), file_version(self.pe))
 
 
 if __name__ == "__main__":

@@ -6,7 +6,9 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from peimage import RT_VERSION, PeImage, version_info
+import pefile
+
+from peresources import file_version, version_strings
 
 
 class ReleaseTest(unittest.TestCase):
@@ -20,10 +22,8 @@ class ReleaseTest(unittest.TestCase):
             cls.infos = archive.infolist()
 
     def test_it_is_named_for_the_version_and_holds_the_exe_the_readme_and_their_checksums(self):
-        fixed, _, _ = version_info(PeImage.read(self.exe).resource(RT_VERSION, 1))
-        numbers = (fixed["file_ms"] >> 16, fixed["file_ms"] & 0xFFFF, fixed["file_ls"] >> 16,
-                   fixed["file_ls"] & 0xFFFF)
-        self.assertEqual(self.zip_path.name, f"gromel-{'.'.join(map(str, numbers))}-win32.zip")
+        version = file_version(pefile.PE(self.exe))
+        self.assertEqual(self.zip_path.name, f"gromel-{version}-win32.zip")
         self.assertEqual(self.names, ["gromel.exe", "README.txt", "SHA256SUMS"])
         self.assertEqual(self.files["gromel.exe"], self.exe.read_bytes(), "the exe as built")
 
@@ -41,7 +41,7 @@ class ReleaseTest(unittest.TestCase):
     def test_the_readme_tells_a_player_what_it_needs_in_windows_line_ends(self):
         text = self.files["README.txt"].decode("ascii")
         self.assertNotIn("\n", text.replace("\r\n", ""), "every line ends in CR LF")
-        fixed, strings, _ = version_info(PeImage.read(self.exe).resource(RT_VERSION, 1))
+        strings = version_strings(pefile.PE(self.exe))
         self.assertIn(f"version {strings['040904B0']['ProductVersion']}", text)
         for words in (r"C:\Duke3d", "Nothing is installed and nothing is written",
                       "READY FOR ACTION", "LET'S KICK SOME ASS", "IMPOSSIBLE!"):
