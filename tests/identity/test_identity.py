@@ -15,11 +15,11 @@ from peresources import (RT_GROUP_ICON, RT_ICON, file_version, icon_file, icon_g
 RT_VERSION, RT_MANIFEST = pefile.RESOURCE_TYPE["RT_VERSION"], pefile.RESOURCE_TYPE["RT_MANIFEST"]
 RESOURCES = Path(os.environ["GROMEL_RESOURCES"])
 
-# DLLs that Windows maps from its own folder whatever lies beside the exe (its KnownDLLs), the
-# C runtime among them; advapi32 comes with the stack protector's random guard. Any other imported
-# DLL would be looked for in the exe's folder first, where anyone who can write there could plant
-# one.
-KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi32.dll"}
+# Windows loads only its KnownDLLs (and what they link to) from its own folder whatever lies beside
+# the exe; any other DLL that an import or a forwarded import needs is looked for in the exe's
+# folder first, where anyone who can write there could plant one ("Dynamic-link library search
+# order", Microsoft Learn). advapi32 is one, but its crypto calls forward to cryptsp, which is not.
+IMPORTED_DLLS = ["gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"]
 
 
 def decoded(ico):
@@ -46,11 +46,14 @@ class IdentityTest(unittest.TestCase):
         self.assertTrue(getattr(self.pe, "DIRECTORY_ENTRY_BASERELOC", []),
                         "without relocations ASLR cannot move the image")
         self.assertEqual(header.TimeDateStamp, 0, "the same sources give the same bytes")
+        # Without the flag a Remote Desktop server runs the program as a legacy one, with a
+        # per-user Windows folder and registry mapping; MSVC's linker sets it for every program
+        # ("/TSAWARE", Microsoft Learn).
+        self.assertTrue(optional.IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE, "TS aware")
 
     def test_it_imports_only_dlls_that_cannot_be_planted_beside_it(self):
-        imported = {e.dll.decode("ascii").lower() for e in self.pe.DIRECTORY_ENTRY_IMPORT}
-        self.assertIn("kernel32.dll", imported)
-        self.assertLessEqual(imported, KNOWN_DLLS)
+        imported = sorted(e.dll.decode("ascii").lower() for e in self.pe.DIRECTORY_ENTRY_IMPORT)
+        self.assertEqual(imported, IMPORTED_DLLS)
 
     def test_version_block(self):
         self.assertEqual(sorted(self.resources[RT_VERSION]), [1])
