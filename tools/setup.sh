@@ -10,6 +10,7 @@ packages=(
     libxfixes3:i386 libxcomposite1:i386
     xvfb xdotool x11-utils imagemagick
     python3 python3-pil python3-numpy python3-pefile libjpeg-turbo-progs hyperfine
+    nlohmann-json3-dev
 )
 
 missing=()

@@ -33,11 +33,10 @@ std::string AccessibleNameCommand(const Options& options, const Deadline&) {
     VariantInit(&role);
     accessible->get_accName(self, &name);
     accessible->get_accRole(self, &role);
-    JsonObject json;
-    json.String("name", name ? std::wstring_view{name, SysStringLen(name)} : std::wstring_view{});
-    json.Number("role", role.vt == VT_I4 ? role.lVal : -1);
+    const std::wstring_view text = name ? std::wstring_view{name, SysStringLen(name)} : L"";
+    const Json json{{"name", JsonText(text)}, {"role", role.vt == VT_I4 ? role.lVal : -1}};
     SysFreeString(name);
     accessible->Release();
     CoUninitialize();
-    return json.Text();
+    return JsonLine(json);
 }

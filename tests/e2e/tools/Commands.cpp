@@ -23,7 +23,7 @@ std::string ClickAndReport(HWND hwnd, POINT point, const Options& options,
                            const Deadline& deadline) {
     BringToForeground(hwnd, deadline);
     ClickAt(point, options.doubleClick);
-    return JsonObject{}.Number("x", point.x).Number("y", point.y).Text();
+    return JsonLine({{"x", point.x}, {"y", point.y}});
 }
 
 POINT CentreOf(HWND control) {
@@ -35,7 +35,7 @@ POINT CentreOf(HWND control) {
 std::string Post(UINT msg, WPARAM wp, const Options& options) {
     const HWND hwnd = RequireWindow(options.title);
     if (!PostMessageW(hwnd, msg, wp, 0)) throw Win32Error("PostMessageW");
-    return JsonObject{}.Number("hwnd", HandleNumber(hwnd)).Text();
+    return JsonLine({{"hwnd", HandleNumber(hwnd)}});
 }
 
 // WM_COMMAND as a button sends it to its parent when it is clicked.
@@ -82,7 +82,7 @@ POINT PointOf(const Options& options) {
 
 std::string WaitWindowCommand(const Options& options, const Deadline& deadline) {
     const HWND hwnd = WaitForWindow(options.title, deadline);
-    return JsonObject{}.Number("hwnd", HandleNumber(hwnd)).Number("pid", ProcessOf(hwnd)).Text();
+    return JsonLine({{"hwnd", HandleNumber(hwnd)}, {"pid", ProcessOf(hwnd)}});
 }
 
 std::string DescribeCommand(const Options& options, const Deadline& deadline) {
@@ -101,7 +101,7 @@ std::string ClickAtCommand(const Options& options, const Deadline& deadline) {
 std::string PointAtCommand(const Options& options, const Deadline&) {
     const POINT point = PointOf(options);
     MoveTo(point);
-    return JsonObject{}.Number("x", point.x).Number("y", point.y).Text();
+    return JsonLine({{"x", point.x}, {"y", point.y}});
 }
 
 std::string KeysCommand(const Options& options, const Deadline& deadline) {
@@ -110,7 +110,7 @@ std::string KeysCommand(const Options& options, const Deadline& deadline) {
     for (const std::wstring& name : options.args) chords.push_back(ParseKeyChord(name));
     BringToForeground(RequireWindow(options.title), deadline);
     for (const KeyChord& chord : chords) PressChord(chord, options.repeat);
-    return JsonObject{}.Number("keys", static_cast<std::int64_t>(chords.size())).Text();
+    return JsonLine({{"keys", chords.size()}});
 }
 
 std::string BurstCommand(const Options& options, const Deadline& deadline) {
@@ -127,7 +127,7 @@ std::string BurstCommand(const Options& options, const Deadline& deadline) {
     }
     BringToForeground(hwnd, deadline);
     SendBurst(steps);
-    return JsonObject{}.Number("steps", static_cast<std::int64_t>(steps.size())).Text();
+    return JsonLine({{"steps", steps.size()}});
 }
 
 std::string WaitIdleCommand(const Options& options, const Deadline& deadline) {
@@ -142,7 +142,7 @@ std::string WaitIdleCommand(const Options& options, const Deadline& deadline) {
         deadline.Pause(10);
     }
     if (!IsWindow(hwnd)) throw DriverError(kExitTimeout, "the window went away");
-    return JsonObject{}.Bool("idle", true).Text();
+    return JsonLine({{"idle", true}});
 }
 
 std::string ReactivateCommand(const Options& options, const Deadline& deadline) {
@@ -155,7 +155,7 @@ std::string ReactivateCommand(const Options& options, const Deadline& deadline) 
     if (!other) throw Win32Error("CreateWindowExW");
     BringToForeground(other.get(), deadline);
     BringToForeground(hwnd, deadline);
-    return JsonObject{}.Number("hwnd", HandleNumber(hwnd)).Text();
+    return JsonLine({{"hwnd", HandleNumber(hwnd)}});
 }
 
 std::string CloseCommand(const Options& options, const Deadline&) {
@@ -189,7 +189,7 @@ std::string PostCommand(const Options& options, const Deadline&) {
     }
     for (const Posted& step : steps)
         if (!PostMessageW(hwnd, step.msg, step.wp, step.lp)) throw Win32Error("PostMessageW");
-    return JsonObject{}.Number("posted", static_cast<std::int64_t>(steps.size())).Text();
+    return JsonLine({{"posted", steps.size()}});
 }
 
 namespace {
@@ -240,7 +240,7 @@ std::string SendClickCommand(const Options& options, const Deadline& deadline) {
     if (answered != options.repeat)
         throw DriverError(kExitFailure, "the window took " + std::to_string(answered) + " of " +
                                             std::to_string(options.repeat) + " clicks");
-    return JsonObject{}.Number("answered", answered).Text();
+    return JsonLine({{"answered", answered}});
 }
 
 std::string EndSessionCommand(const Options& options, const Deadline& deadline) {
@@ -249,19 +249,19 @@ std::string EndSessionCommand(const Options& options, const Deadline& deadline) 
     LRESULT query = 0;
     if (!TrySend(hwnd, WM_QUERYENDSESSION, 0, logoff, deadline, query))
         ThrowSendFailure(WM_QUERYENDSESSION, GetLastError(), deadline);
-    JsonObject json;
-    json.Number("queryEndSession", query);
-    if (!query) return json.Bool("endSessionSent", false).Null("endSession").Text();
+    Json json{{"queryEndSession", query}, {"endSessionSent", query != 0}, {"endSession", nullptr}};
+    if (!query) return JsonLine(json);
 
     // Cancelled: another program refused, so the session goes on.
     const WPARAM ending = options.cancelled ? FALSE : TRUE;
     LRESULT end = 0;
-    json.Bool("endSessionSent", true);
-    if (TrySend(hwnd, WM_ENDSESSION, ending, logoff, deadline, end))
-        return json.Number("endSession", end).Text();
+    if (TrySend(hwnd, WM_ENDSESSION, ending, logoff, deadline, end)) {
+        json["endSession"] = end;
+        return JsonLine(json);
+    }
     const DWORD error = GetLastError();
     // A program may end while it handles WM_ENDSESSION; then there is no result to give.
-    if (!IsWindow(hwnd)) return json.Null("endSession").Text();
+    if (!IsWindow(hwnd)) return JsonLine(json);
     ThrowSendFailure(WM_ENDSESSION, error, deadline);
 }
 

@@ -17,13 +17,8 @@ namespace {
 
 constexpr int kCommand1 = 101;
 
-std::string RectJson(const RECT& rc) {
-    return JsonObject{}
-        .Number("left", rc.left)
-        .Number("top", rc.top)
-        .Number("right", rc.right)
-        .Number("bottom", rc.bottom)
-        .Text();
+Json RectJson(const RECT& rc) {
+    return {{"left", rc.left}, {"top", rc.top}, {"right", rc.right}, {"bottom", rc.bottom}};
 }
 
 std::wstring ClassName(HWND hwnd) {
@@ -55,7 +50,7 @@ int DpiOf(HWND hwnd) {
 
 // Where a text field shows its first and last characters, in its client area, and how wide
 // that is: a last character at or past the width is cut off.
-void AddTextPositions(JsonObject& json, HWND field, const Deadline& deadline) {
+void AddTextPositions(Json& json, HWND field, const Deadline& deadline) {
     const auto length = static_cast<WPARAM>(Send(field, WM_GETTEXTLENGTH, 0, 0, deadline));
     const auto x = [&](WPARAM index) {
         const auto at = static_cast<DWORD>(Send(field, EM_POSFROMCHAR, index, 0, deadline));
@@ -63,9 +58,9 @@ void AddTextPositions(JsonObject& json, HWND field, const Deadline& deadline) {
     };
     RECT client{};
     GetClientRect(field, &client);
-    json.Number("firstCharX", length ? x(0) : 0)
-        .Number("lastCharX", length ? x(length - 1) : 0)
-        .Number("clientWidth", client.right);
+    json["firstCharX"] = length ? x(0) : 0;
+    json["lastCharX"] = length ? x(length - 1) : 0;
+    json["clientWidth"] = client.right;
 }
 
 BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
@@ -73,51 +68,50 @@ BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
     return TRUE;
 }
 
-std::string ControlId(HWND parent, HWND control) {
-    if (!control || !IsChild(parent, control)) return "null";
-    return std::to_string(GetDlgCtrlID(control));
+Json ControlId(HWND parent, HWND control) {
+    if (!control || !IsChild(parent, control)) return nullptr;
+    return GetDlgCtrlID(control);
 }
 
-std::string ChildJson(HWND parent, HWND child, const Deadline& deadline) {
+Json ChildJson(HWND parent, HWND child, const Deadline& deadline) {
     RECT rc{};
     GetWindowRect(child, &rc);
     MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rc), 2);
-    JsonObject json;
-    json.Number("id", GetDlgCtrlID(child))
-        .String("class", ClassName(child))
-        .String("text", SentText(child, deadline))
-        .Raw("rect", RectJson(rc));
+    Json json{{"id", GetDlgCtrlID(child)},
+              {"class", JsonText(ClassName(child))},
+              {"text", JsonText(SentText(child, deadline))},
+              {"rect", RectJson(rc)}};
     // ES_READONLY means other things in other classes, so it is only read where it applies.
     if (IsClass(child, WC_EDITW)) {
-        json.Bool("readOnly", (StyleOf(child) & ES_READONLY) != 0);
+        json["readOnly"] = (StyleOf(child) & ES_READONLY) != 0;
         AddTextPositions(json, child, deadline);
     } else {
-        json.Null("readOnly");
+        json["readOnly"] = nullptr;
     }
-    return json.Bool("visible", IsWindowVisible(child) != FALSE)
-        .Bool("enabled", IsWindowEnabled(child) != FALSE)
-        .Text();
+    json["visible"] = IsWindowVisible(child) != FALSE;
+    json["enabled"] = IsWindowEnabled(child) != FALSE;
+    return json;
 }
 
-std::string FocusJson(HWND hwnd, DWORD tid) {
+Json FocusJson(HWND hwnd, DWORD tid) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(tid, &info)) throw Win32Error("GetGUIThreadInfo");
-    if (!info.hwndFocus) return "null";
-    return JsonObject{}.Raw("id", ControlId(hwnd, info.hwndFocus)).Text();
+    if (!info.hwndFocus) return nullptr;
+    return {{"id", ControlId(hwnd, info.hwndFocus)}};
 }
 
 // The walk ends when GetNextDlgTabItem comes back to a control it has already given.
-void AddTabOrder(JsonObject& json, HWND hwnd) {
+void AddTabOrder(Json& json, HWND hwnd) {
     HWND control = GetDlgItem(hwnd, kCommand1);
     if (!control) {
-        json.Null("tabOrder").Null("tabOrderReturnsTo");
+        json["tabOrder"] = nullptr;
+        json["tabOrderReturnsTo"] = nullptr;
         return;
     }
     std::vector<HWND> visited{control};
-    JsonArray order;
-    order.Number(GetDlgCtrlID(control));
-    std::string returnsTo = "null";
+    Json order = Json::array({GetDlgCtrlID(control)});
+    Json returnsTo = nullptr;
     for (;;) {
         control = GetNextDlgTabItem(hwnd, control, FALSE);
         if (!control) break;
@@ -126,16 +120,17 @@ void AddTabOrder(JsonObject& json, HWND hwnd) {
             break;
         }
         visited.push_back(control);
-        order.Number(GetDlgCtrlID(control));
+        order.push_back(GetDlgCtrlID(control));
     }
-    json.Raw("tabOrder", order.Text()).Raw("tabOrderReturnsTo", returnsTo);
+    json["tabOrder"] = order;
+    json["tabOrderReturnsTo"] = returnsTo;
 }
 
 // The button that Enter presses now.
-std::string DefIdJson(HWND hwnd, const Deadline& deadline) {
+Json DefIdJson(HWND hwnd, const Deadline& deadline) {
     const auto result = static_cast<DWORD>(Send(hwnd, DM_GETDEFID, 0, 0, deadline));
-    if (HIWORD(result) != DC_HASDEFID) return "null";
-    return JsonObject{}.Number("id", LOWORD(result)).Text();
+    if (HIWORD(result) != DC_HASDEFID) return nullptr;
+    return {{"id", LOWORD(result)}};
 }
 
 }  // namespace
@@ -154,24 +149,21 @@ std::string DescribeWindow(HWND hwnd, const Deadline& deadline) {
 
     std::vector<HWND> children;
     EnumChildWindows(hwnd, CollectChild, reinterpret_cast<LPARAM>(&children));
-    JsonArray childList;
-    for (HWND child : children) childList.Raw(ChildJson(hwnd, child, deadline));
+    Json childList = Json::array();
+    for (HWND child : children) childList.push_back(ChildJson(hwnd, child, deadline));
 
-    JsonObject json;
-    json.Number("hwnd", HandleNumber(hwnd))
-        .String("caption", SentText(hwnd, deadline))
-        .Raw("windowRect", RectJson(window))
-        .Raw("clientSize",
-             JsonObject{}.Number("width", client.right).Number("height", client.bottom).Text())
-        .Raw("clientOrigin", JsonObject{}.Number("x", origin.x).Number("y", origin.y).Text())
-        .Raw("style", JsonObject{}
-                          .Bool("thickFrame", (style & WS_THICKFRAME) != 0)
-                          .Bool("maximizeBox", (style & WS_MAXIMIZEBOX) != 0)
-                          .Text())
-        .Number("dpi", DpiOf(hwnd))
-        .Raw("children", childList.Text())
-        .Raw("focus", FocusJson(hwnd, tid));
+    Json json{{"hwnd", HandleNumber(hwnd)},
+              {"caption", JsonText(SentText(hwnd, deadline))},
+              {"windowRect", RectJson(window)},
+              {"clientSize", {{"width", client.right}, {"height", client.bottom}}},
+              {"clientOrigin", {{"x", origin.x}, {"y", origin.y}}},
+              {"style",
+               {{"thickFrame", (style & WS_THICKFRAME) != 0},
+                {"maximizeBox", (style & WS_MAXIMIZEBOX) != 0}}},
+              {"dpi", DpiOf(hwnd)},
+              {"children", childList},
+              {"focus", FocusJson(hwnd, tid)}};
     AddTabOrder(json, hwnd);
-    json.Raw("defId", DefIdJson(hwnd, deadline));
-    return json.Text();
+    json["defId"] = DefIdJson(hwnd, deadline);
+    return JsonLine(json);
 }

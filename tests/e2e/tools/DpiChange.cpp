@@ -103,11 +103,7 @@ std::string DpiScaledSizeCommand(const Options& options, const Deadline& deadlin
     const HWND hwnd = RequireWindow(options.title);
     SIZE size{};
     const bool answered = AskScaledSize(hwnd, dpi, deadline, size);
-    return JsonObject{}
-        .Bool("answered", answered)
-        .Number("width", size.cx)
-        .Number("height", size.cy)
-        .Text();
+    return JsonLine({{"answered", answered}, {"width", size.cx}, {"height", size.cy}});
 }
 
 // dpichanged DPI [LEFT TOP RIGHT BOTTOM [DPI2 LEFT2 TOP2 RIGHT2 BOTTOM2]]: without a rectangle,
@@ -134,11 +130,10 @@ std::string DpiChangedCommand(const Options& options, const Deadline& deadline) 
     const UniqueHandle process = OpenForMemory(hwnd);
     const RemoteMemory rect{process.get(), sizeof suggested};
     rect.Write(&suggested, sizeof suggested);
-    JsonObject json;
-    json.Number("dpi", static_cast<std::int64_t>(dpi));
+    Json json{{"dpi", dpi}};
     if (count < 10) {
         Send(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.lparam(), deadline);
-        return json.Text();
+        return JsonLine(json);
     }
 
     ProbeNest nest{ParseDpi(options.args[5]), ParseRect(options.args, 6), FALSE};
@@ -150,9 +145,9 @@ std::string DpiChangedCommand(const Options& options, const Deadline& deadline) 
         Send(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.lparam(), deadline);
     }
     nested.Read(&nest, sizeof nest);
-    return json.Number("nestedDpi", static_cast<std::int64_t>(nest.dpi))
-        .Bool("nestedInside", nest.sentInside != FALSE)
-        .Text();
+    json["nestedDpi"] = nest.dpi;
+    json["nestedInside"] = nest.sentInside != FALSE;
+    return JsonLine(json);
 }
 
 std::string FontsCommand(const Options& options, const Deadline& deadline) {
@@ -167,8 +162,8 @@ std::string FontsCommand(const Options& options, const Deadline& deadline) {
     }
     ProbeFonts fonts{};
     memory.Read(&fonts, sizeof fonts);
-    JsonObject json;
+    Json json = Json::object();  // {} even when no control answers
     for (int i = 0; i < fonts.count && i < kProbeMaxControls; ++i)
-        json.Number(std::to_string(fonts.controls[i].id), fonts.controls[i].height);
-    return json.Text();
+        json[std::to_string(fonts.controls[i].id)] = fonts.controls[i].height;
+    return JsonLine(json);
 }

@@ -27,13 +27,8 @@ HWND RequireBox(const Options& options) {
     return box;
 }
 
-std::string RectJson(const RECT& rc) {
-    return JsonObject{}
-        .Number("left", rc.left)
-        .Number("top", rc.top)
-        .Number("right", rc.right)
-        .Number("bottom", rc.bottom)
-        .Text();
+Json RectJson(const RECT& rc) {
+    return {{"left", rc.left}, {"top", rc.top}, {"right", rc.right}, {"bottom", rc.bottom}};
 }
 
 struct WindowSearch {
@@ -81,17 +76,19 @@ void SendDpiChange(HWND hwnd, const Deadline& deadline) {
 std::string BoxCommand(const Options& options, const Deadline&) {
     const HWND box = RequireBox(options);
     const HWND owner = GetWindow(box, GW_OWNER);
-    JsonObject json;
-    json.Number("hwnd", HandleNumber(box)).Bool("foreground", GetForegroundWindow() == box);
-    if (!owner) return json.Null("owner").Text();
+    Json json{{"hwnd", HandleNumber(box)}, {"foreground", GetForegroundWindow() == box}};
+    if (!owner) {
+        json["owner"] = nullptr;
+        return JsonLine(json);
+    }
     RECT rc{};
     GetWindowRect(owner, &rc);
-    return json.Number("owner", HandleNumber(owner))
-        .Bool("ownerExists", IsWindow(owner) != FALSE)
-        .Bool("ownerVisible", IsWindowVisible(owner) != FALSE)
-        .Bool("ownerEnabled", IsWindowEnabled(owner) != FALSE)
-        .Raw("ownerRect", RectJson(rc))
-        .Text();
+    json["owner"] = HandleNumber(owner);
+    json["ownerExists"] = IsWindow(owner) != FALSE;
+    json["ownerVisible"] = IsWindowVisible(owner) != FALSE;
+    json["ownerEnabled"] = IsWindowEnabled(owner) != FALSE;
+    json["ownerRect"] = RectJson(rc);
+    return JsonLine(json);
 }
 
 std::string PokeWindowCommand(const Options& options, const Deadline& deadline) {
@@ -110,9 +107,6 @@ std::string PokeWindowCommand(const Options& options, const Deadline& deadline) 
     // Sent last, so the posted ones ahead of it in the queue have been handled when it returns.
     LRESULT answered = 0;
     const bool exists = TrySend(owner, WM_NULL, 0, 0, deadline, answered) && IsWindow(owner);
-    return JsonObject{}
-        .Number("window", HandleNumber(owner))
-        .Number("queryEndSession", query)
-        .Bool("windowExists", exists)
-        .Text();
+    return JsonLine(
+        {{"window", HandleNumber(owner)}, {"queryEndSession", query}, {"windowExists", exists}});
 }

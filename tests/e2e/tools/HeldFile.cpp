@@ -15,10 +15,10 @@ std::string HoldFileCommand(const Options& options, const Deadline& deadline) {
     if (opened == INVALID_HANDLE_VALUE) throw Win32Error("CreateFileW");
     const UniqueHandle file{opened};
     // Told at once, while the file is held: the caller waits for this line before it goes on.
-    const std::string held = JsonObject{}.Bool("held", true).Text() + "\n";
+    const std::string held = JsonLine({{"held", true}}) + "\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), held.data(), static_cast<DWORD>(held.size()),
               &written, nullptr);
     while (!deadline.Passed()) deadline.Pause(50);
-    return JsonObject{}.Bool("released", true).Text();
+    return JsonLine({{"released", true}});
 }

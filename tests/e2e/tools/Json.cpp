@@ -1,114 +1,68 @@
-// JSON text for the test tools: escaping and UTF-16 to UTF-8.
+// JSON text for the test tools: UTF-16 to UTF-8, and the units that UTF-8 cannot carry.
 
 #include "Json.h"
 
+#include <windows.h>
+
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+// U+0001 and four hex digits stand for one UTF-16 unit, written as \u and the digits. The
+// library escapes U+0001 as \u0001, so the mark reaches its output; a U+0001 of the text is
+// marked too, so every mark there is ours.
+constexpr wchar_t kMark = L'\x01';
+constexpr std::string_view kWrittenMark = "\\u0001";
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendUtf8(std::string& out, std::wstring_view valid) {
+    if (valid.empty()) return;
+    const int size = static_cast<int>(valid.size());
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, valid.data(), size, nullptr, 0, nullptr, nullptr);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(bytes));
+    WideCharToMultiByte(CP_UTF8, 0, valid.data(), size, out.data() + at, bytes, nullptr, nullptr);
 }
 
-void AppendEscape(std::string& out, char32_t unit) {
+void AppendMarked(std::string& out, wchar_t unit) {
     static const char kHex[] = "0123456789abcdef";
-    out += "\\u";
+    out += static_cast<char>(kMark);
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
 }
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 }  // namespace
 
-std::string JsonQuote(std::wstring_view text) {
-    std::string out{"\""};
+Json JsonText(std::wstring_view text) {
+    std::string out;
+    std::size_t pending = 0;  // where the units not yet appended start
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = static_cast<char16_t>(text[i]);
-        switch (c) {
-        case U'"': out += "\\\""; continue;
-        case U'\\': out += "\\\\"; continue;
-        case U'\n': out += "\\n"; continue;
-        case U'\r': out += "\\r"; continue;
-        case U'\t': out += "\\t"; continue;
-        default: break;
-        }
-        if (c < 0x20) {  // NOLINT(bugprone-branch-clone): a lone surrogate is escaped alike
-            AppendEscape(out, c);
-        } else if (IsHighSurrogate(c) && i + 1 < text.size() &&
-                   IsLowSurrogate(static_cast<char16_t>(text[i + 1]))) {
-            const char32_t low = static_cast<char16_t>(text[++i]);
-            AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-            AppendEscape(out, c);
-        } else {
-            AppendUtf8(out, c);
+        const wchar_t c = text[i];
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            ++i;
+        } else if (c == kMark || IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            AppendUtf8(out, text.substr(pending, i - pending));
+            AppendMarked(out, c);
+            pending = i + 1;
         }
     }
-    return out += '"';
+    AppendUtf8(out, text.substr(pending));
+    return out;
 }
 
-void JsonObject::Key(std::string_view key) {
-    if (text_.size() > 1) text_ += ',';
-    text_ += '"';
-    text_ += key;  // keys are our own ASCII names
-    text_ += "\":";
-}
-
-JsonObject& JsonObject::String(std::string_view key, std::wstring_view value) {
-    Key(key);
-    text_ += JsonQuote(value);
-    return *this;
-}
-
-JsonObject& JsonObject::Number(std::string_view key, std::int64_t value) {
-    Key(key);
-    text_ += std::to_string(value);
-    return *this;
-}
-
-JsonObject& JsonObject::Bool(std::string_view key, bool value) {
-    Key(key);
-    text_ += value ? "true" : "false";
-    return *this;
-}
-
-JsonObject& JsonObject::Null(std::string_view key) {
-    Key(key);
-    text_ += "null";
-    return *this;
-}
-
-JsonObject& JsonObject::Raw(std::string_view key, std::string_view json) {
-    Key(key);
-    text_ += json;
-    return *this;
-}
-
-void JsonArray::Separate() {
-    if (text_.size() > 1) text_ += ',';
-}
-
-JsonArray& JsonArray::Number(std::int64_t value) {
-    Separate();
-    text_ += std::to_string(value);
-    return *this;
-}
-
-JsonArray& JsonArray::Raw(std::string_view json) {
-    Separate();
-    text_ += json;
-    return *this;
+std::string JsonLine(const Json& value) {
+    const std::string written = value.dump();
+    std::string out;
+    out.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written.compare(i, kWrittenMark.size(), kWrittenMark) == 0) {
+            out += "\\u";  // the mark's four digits follow
+            i += kWrittenMark.size() - 1;
+        } else {
+            out += written[i];
+            // An escaped backslash is copied whole, so what follows it is never taken for a mark.
+            if (written[i] == '\\') out += written[++i];
+        }
+    }
+    return out;
 }

@@ -1,4 +1,5 @@
-// Checks the JSON text the stand-in records and the driver prints: escapes and UTF-8.
+// Checks the JSON text the stand-in records and the driver prints: UTF-8, and the units that
+// UTF-8 cannot carry kept as \u escapes.
 
 #include "Json.h"
 
@@ -6,7 +7,7 @@
 
 namespace {
 
-TEST(JsonQuote, EscapesAndEncodesWhatTheSystemHandsUs) {
+TEST(JsonText, EscapesAndEncodesWhatTheSystemHandsUs) {
     const struct {
         const char* label;
         std::wstring_view text;
@@ -28,22 +29,17 @@ TEST(JsonQuote, EscapesAndEncodesWhatTheSystemHandsUs) {
         {"lone low surrogate", L"\xde00x", R"("\ude00x")"},
         {"high surrogate before a pair", L"\xd83d\xd83d\xde00", "\"\\ud83d\xf0\x9f\x98\x80\""},
         {"two high surrogates", L"\xd800\xd800", R"("\ud800\ud800")"},
+        {"U+0001 before hex digits", L"\u00010001", R"("\u00010001")"},
+        {"text that reads like an escape", L"\\u0001d83d", R"("\\u0001d83d")"},
     };
-    for (const auto& c : cases) EXPECT_EQ(JsonQuote(c.text), c.want) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(JsonLine(JsonText(c.text)), c.want) << c.label;
 }
 
-TEST(JsonObject, SeparatesFieldsAndNestsRawValues) {
-    EXPECT_EQ(JsonObject{}.Text(), "{}");
-    EXPECT_EQ(JsonArray{}.Text(), "[]");
-    const std::string nested = JsonArray{}.Number(1).Raw(JsonObject{}.Null("z").Text()).Text();
-    EXPECT_EQ(JsonObject{}
-                  .String("s", L"x")
-                  .Number("n", -2147483648LL)
-                  .Bool("b", false)
-                  .Null("z")
-                  .Raw("r", nested)
-                  .Text(),
-              R"({"s":"x","n":-2147483648,"b":false,"z":null,"r":[1,{"z":null}]})");
+// The escapes are found wherever the text sits, and fields keep the order they were set in.
+TEST(JsonLine, KeepsLoneSurrogatesInNestedValuesAndFieldsInOrder) {
+    const Json nested = Json::array({1, Json{{"t", JsonText(L"\xde00")}}});
+    EXPECT_EQ(JsonLine({{"s", JsonText(L"a\xd83d")}, {"n", -2147483648LL}, {"r", nested}}),
+              R"({"s":"a\ud83d","n":-2147483648,"r":[1,{"t":"\ude00"}]})");
 }
 
 }  // namespace

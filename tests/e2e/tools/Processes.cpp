@@ -34,10 +34,7 @@ bool Running(HANDLE process) {
 std::string ProcessCommand(const Options& options, const Deadline&) {
     const DWORD pid = ProcessId(options);
     const UniqueHandle process = OpenById(pid, SYNCHRONIZE);
-    return JsonObject{}
-        .Number("pid", pid)
-        .Bool("running", process && Running(process.get()))
-        .Text();
+    return JsonLine({{"pid", pid}, {"running", process && Running(process.get())}});
 }
 
 std::string EndProcessCommand(const Options& options, const Deadline& deadline) {
@@ -49,5 +46,5 @@ std::string EndProcessCommand(const Options& options, const Deadline& deadline) 
         if (WaitForSingleObject(process.get(), deadline.RemainingMs()) != WAIT_OBJECT_0)
             throw DriverError(kExitTimeout, "timed out: the process did not end");
     }
-    return JsonObject{}.Number("pid", pid).Bool("ended", wasRunning).Text();
+    return JsonLine({{"pid", pid}, {"ended", wasRunning}});
 }

@@ -41,14 +41,12 @@ std::string LaunchRecord() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
-    return JsonObject{}
-        .String("program", OwnExePath())
-        .String("commandLine", GetCommandLineW())
-        .Bool("showWindowFlag", (startup.dwFlags & STARTF_USESHOWWINDOW) != 0)
-        .Number("showWindow", startup.wShowWindow)
-        .String("cwd", CurrentDirectory())
-        .Number("pid", GetCurrentProcessId())
-        .Text();
+    return JsonLine({{"program", JsonText(OwnExePath())},
+                     {"commandLine", JsonText(GetCommandLineW())},
+                     {"showWindowFlag", (startup.dwFlags & STARTF_USESHOWWINDOW) != 0},
+                     {"showWindow", startup.wShowWindow},
+                     {"cwd", JsonText(CurrentDirectory())},
+                     {"pid", GetCurrentProcessId()}});
 }
 
 // Returns 0 or the system error code.

@@ -40,7 +40,7 @@ std::string WaitToolTip(HWND hwnd, const Deadline& deadline) {
     for (;;) {
         if (const HWND tip = VisibleToolTipOf(tid)) {
             // A tooltip answers WM_GETTEXT with the text it shows.
-            return JsonObject{}.String("text", SentText(tip, deadline)).Text();
+            return JsonLine({{"text", JsonText(SentText(tip, deadline))}});
         }
         if (deadline.Passed()) throw DriverError(kExitTimeout, "no tooltip appeared");
         deadline.Pause();

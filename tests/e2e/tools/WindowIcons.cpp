@@ -36,15 +36,13 @@ std::wstring Rows(const DWORD* pixels, LONG count) {
     return text;
 }
 
-std::string IconJson(const DrawnIcon& icon) {
-    if (icon.width == 0) return "null";
+Json IconJson(const DrawnIcon& icon) {
+    if (icon.width == 0) return nullptr;
     const LONG count = icon.width * icon.height;
-    return JsonObject{}
-        .Number("width", icon.width)
-        .Number("height", icon.height)
-        .String("onBlack", Rows(icon.onBlack, count))
-        .String("onWhite", Rows(icon.onWhite, count))
-        .Text();
+    return {{"width", icon.width},
+            {"height", icon.height},
+            {"onBlack", JsonText(Rows(icon.onBlack, count))},
+            {"onWhite", JsonText(Rows(icon.onWhite, count))}};
 }
 
 }  // namespace
@@ -79,10 +77,8 @@ std::string IconsCommand(const Options& options, const Deadline& deadline) {
         throw DriverError(kExitFailure, "the icon hook did not run in the window's process");
     if (share.error) throw Win32Error("drawing the window's icons", share.error);
 
-    return JsonObject{}
-        .Raw("smallIcon", IconJson(share.icons[kWindowSmall]))
-        .Raw("bigIcon", IconJson(share.icons[kWindowBig]))
-        .Raw("classSmallIcon", IconJson(share.icons[kClassSmall]))
-        .Raw("classIcon", IconJson(share.icons[kClassBig]))
-        .Text();
+    return JsonLine({{"smallIcon", IconJson(share.icons[kWindowSmall])},
+                     {"bigIcon", IconJson(share.icons[kWindowBig])},
+                     {"classSmallIcon", IconJson(share.icons[kClassSmall])},
+                     {"classIcon", IconJson(share.icons[kClassBig])}});
 }

@@ -13,5 +13,5 @@ std::string SetTextCommand(const Options& options, const Deadline& deadline) {
     // WM_SETTEXT is one of the messages the system marshals between processes.
     const LRESULT done =
         Send(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(options.args[1].c_str()), deadline);
-    return JsonObject{}.Bool("set", done != 0).Text();
+    return JsonLine({{"set", done != 0}});
 }
