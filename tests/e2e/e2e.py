@@ -245,6 +245,18 @@ class LauncherTest(unittest.TestCase):
         self.window = self.driver("wait-window", "--timeout", "40")
         return self.launcher
 
+    def rest_pointer_where_text1_opens(self):
+        """Starts the launcher once to learn where Text1 opens, leaves the pointer resting there
+        and ends it: the window opens at the same place each time, so the next one opens under
+        the pointer."""
+        self.start_launcher()
+        window = self.describe()
+        text1 = rect_of(next(c for c in window["children"] if c["id"] == CONTROL_IDS["Text1"])["rect"])
+        origin = window["clientOrigin"]
+        self.driver("point-at", str(origin["x"] + (text1[0] + text1[2]) // 2),
+                    str(origin["y"] + (text1[1] + text1[3]) // 2))
+        self._end_launcher()
+
     def driver(self, *args, timeout=60, check=True):
         code, out = self.session.run([self.driver_exe, *args], timeout=timeout,
                                      log_name=f"driver-{args[0]}")

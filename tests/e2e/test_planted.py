@@ -7,7 +7,7 @@ import re
 import shutil
 import unittest
 
-from e2e import CONTROL_IDS, LauncherTest, rect_of, required_path
+from e2e import LauncherTest, required_path
 
 WINDOWS_DLL_ORDER = "comctl32=n,b;mscoree,mshtml="
 # Where Wine's 32-bit programs find Windows' DLLs, as Wine names the folders.
@@ -67,15 +67,9 @@ class PlantedDllTest(LauncherTest):
                 self.assertFalse(marker.exists(), "the planted DLL ran")
 
     def test_a_start_loads_every_dll_from_the_system_folder_and_no_crypto(self):
-        # Once to learn where Text1 opens; the second start then opens under the resting pointer,
-        # so its first mouse message brings comctl32 and the tooltip.
-        self.start_launcher()
-        window = self.describe()
-        text1 = rect_of(next(c for c in window["children"] if c["id"] == CONTROL_IDS["Text1"])["rect"])
-        origin = window["clientOrigin"]
-        self.driver("point-at", str(origin["x"] + (text1[0] + text1[2]) // 2),
-                    str(origin["y"] + (text1[1] + text1[3]) // 2))
-        self._end_launcher()
+        # Opened under the resting pointer, its first mouse message brings comctl32 and the
+        # tooltip.
+        self.rest_pointer_where_text1_opens()
         self.launcher = self.session.spawn([self.exe], f"gromel-{self._testMethodName}",
                                            WINEDEBUG="+pid,+loaddll")
         self.window = self.driver("wait-window", "--timeout", "40")

@@ -86,13 +86,7 @@ class WindowTest(LauncherTest):
         self.assertEqual(self.driver("tooltip", "Text1")["text"], "ROCKIN!")
 
     def test_a_pointer_resting_where_the_text_field_opens_gets_its_tooltip(self):
-        # The window opens at the same place each time: under a pointer left where Text1 was.
-        self.start_launcher()
-        window = self.describe()
-        text1 = rect_of(next(c for c in window["children"] if c["id"] == CONTROL_IDS["Text1"])["rect"])
-        origin = window["clientOrigin"]
-        self.driver("point-at", str(origin["x"] + (text1[0] + text1[2]) // 2),
-                    str(origin["y"] + (text1[1] + text1[3]) // 2))
+        self.rest_pointer_where_text1_opens()
         self.start_launcher()
         self.assertEqual(self.driver("still-tooltip")["text"], "ROCKIN!")
 
