@@ -17,10 +17,6 @@ namespace {
 
 constexpr int kCommand1 = 101;
 
-Json RectJson(const RECT& rc) {
-    return {{"left", rc.left}, {"top", rc.top}, {"right", rc.right}, {"bottom", rc.bottom}};
-}
-
 std::wstring ClassName(HWND hwnd) {
     wchar_t name[256]{};
     const int length = GetClassNameW(hwnd, name, 256);
@@ -134,6 +130,10 @@ Json DefIdJson(HWND hwnd, const Deadline& deadline) {
 }
 
 }  // namespace
+
+Json RectJson(const RECT& rc) {
+    return {{"left", rc.left}, {"top", rc.top}, {"right", rc.right}, {"bottom", rc.bottom}};
+}
 
 std::string DescribeWindow(HWND hwnd, const Deadline& deadline) {
     const DWORD tid = GetWindowThreadProcessId(hwnd, nullptr);

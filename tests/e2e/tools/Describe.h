@@ -6,5 +6,9 @@
 #include <string>
 
 #include "Deadline.h"
+#include "Json.h"
 
 std::string DescribeWindow(HWND hwnd, const Deadline& deadline);
+
+// A rectangle as every command prints it: {left, top, right, bottom}.
+Json RectJson(const RECT& rc);

@@ -12,6 +12,7 @@
 #include "Json.h"
 #include "Messages.h"
 #include "Probe.h"
+#include "ProbeClient.h"
 #include "RemoteMemory.h"
 #include "TopLevelWindow.h"
 #include "runtime/Dpi.h"
@@ -31,13 +32,6 @@ RECT ParseRect(const std::vector<std::wstring>& args, std::size_t first) {
     if (r.right <= r.left || r.bottom <= r.top)
         throw DriverError(kExitFailure, "the rectangle must have a size");
     return r;
-}
-
-UniqueHandle OpenForMemory(HWND hwnd) {
-    UniqueHandle process{OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
-                                     FALSE, ProcessOf(hwnd))};
-    if (!process) throw Win32Error("OpenProcess");
-    return process;
 }
 
 // The current size scaled by the change, as Windows would take it without the window's answer.
@@ -61,40 +55,6 @@ bool AskScaledSize(HWND hwnd, UINT dpi, const Deadline& deadline, SIZE& size) {
     if (!answered) size = proposed;
     return answered;
 }
-
-// The probe DLL hooked into the window's thread, for as long as the owner lives.
-class Probe {
-public:
-    explicit Probe(HWND hwnd) {
-        wchar_t path[MAX_PATH];
-        const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) throw Win32Error("GetModuleFileNameW");
-        std::wstring dll{path, length};
-        dll.erase(dll.find_last_of(L'\\') + 1).append(L"gromel-probe.dll");
-        module_.reset(LoadLibraryW(dll.c_str()));
-        if (!module_) throw Win32Error("LoadLibraryW gromel-probe.dll");
-        install_ = Function<InstallProbeFn>("InstallProbe");
-        remove_ = Function<RemoveProbeFn>("RemoveProbe");
-        if (!install_(GetWindowThreadProcessId(hwnd, nullptr)))
-            throw Win32Error("SetWindowsHookExW");
-    }
-    ~Probe() { remove_(); }
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
-
-private:
-    template <typename Fn>
-    Fn Function(const char* name) {
-        const FARPROC proc = GetProcAddress(module_.get(), name);
-        if (!proc) throw Win32Error("GetProcAddress");
-        // Going through void(*)() is the cast GCC accepts between unrelated function types.
-        return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
-    }
-
-    UniqueModule module_;
-    InstallProbeFn install_ = nullptr;
-    RemoveProbeFn remove_ = nullptr;
-};
 
 }  // namespace
 

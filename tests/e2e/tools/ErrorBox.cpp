@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "Describe.h"
 #include "DriverError.h"
 #include "Json.h"
 #include "Messages.h"
+#include "ProbeClient.h"
 #include "RemoteMemory.h"
 #include "TopLevelWindow.h"
 #include "runtime/Win32Handles.h"
@@ -25,10 +27,6 @@ HWND RequireBox(const Options& options) {
     if (lstrcmpW(name, kDialogClass) != 0)
         throw DriverError(kExitTimeout, "the window titled so is not a message box");
     return box;
-}
-
-Json RectJson(const RECT& rc) {
-    return {{"left", rc.left}, {"top", rc.top}, {"right", rc.right}, {"bottom", rc.bottom}};
 }
 
 struct WindowSearch {
@@ -63,9 +61,7 @@ void SendDpiChange(HWND hwnd, const Deadline& deadline) {
     GetWindowRect(hwnd, &now);
     const RECT suggested{now.left, now.top, now.left + 2 * (now.right - now.left),
                          now.top + 2 * (now.bottom - now.top)};
-    const UniqueHandle process{
-        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, ProcessOf(hwnd))};
-    if (!process) throw Win32Error("OpenProcess");
+    const UniqueHandle process = OpenForMemory(hwnd);
     const RemoteMemory rect{process.get(), sizeof suggested};
     rect.Write(&suggested, sizeof suggested);
     Send(hwnd, WM_DPICHANGED, MAKEWPARAM(192, 192), rect.lparam(), deadline);

@@ -1,7 +1,10 @@
 // gromel-probe.dll: hooked into the launcher's thread by the driver, it reads what only the
-// launcher's own process can (its controls' fonts) and nests a DPI change as Windows can.
+// launcher's own process can (its controls' fonts; its icons, which Wine draws in no other
+// process) and nests a DPI change as Windows can.
 
 #include "Probe.h"
+
+#include "runtime/Win32Handles.h"
 
 namespace {
 
@@ -28,15 +31,78 @@ BOOL CALLBACK AddFont(HWND child, LPARAM lp) {
     return TRUE;
 }
 
+// Fails with the system's code; the driver reports it.
+bool DrawOn(HICON icon, LONG width, LONG height, COLORREF back, DWORD* pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const UniqueBitmap bitmap{CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
+    const MemoryDC dc{nullptr};
+    if (!bitmap || !dc.get()) return false;
+    const SelectGuard keep{dc.get(), bitmap.get()};
+    const UniqueBrush brush{CreateSolidBrush(back)};
+    const RECT all{0, 0, width, height};
+    if (!brush || !FillRect(dc.get(), &all, brush.get())) return false;
+    if (!DrawIconEx(dc.get(), 0, 0, icon, width, height, 0, nullptr, DI_NORMAL)) return false;
+    GdiFlush();
+    const auto* from = static_cast<const DWORD*>(bits);
+    for (LONG i = 0; i < width * height; ++i) pixels[i] = from[i] & 0x00FFFFFF;
+    return true;
+}
+
+// The icon at its own size: its colour bitmap's, or half its mask's for a monochrome icon.
+bool Draw(HICON icon, DrawnIcon& out) {
+    out.width = out.height = 0;
+    if (!icon) return true;
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return false;
+    const UniqueBitmap mask{info.hbmMask};
+    const UniqueBitmap color{info.hbmColor};
+    BITMAP bm{};
+    if (!GetObjectW(color ? color.get() : mask.get(), sizeof bm, &bm)) return false;
+    const LONG height = color ? bm.bmHeight : bm.bmHeight / 2;
+    if (bm.bmWidth < 1 || height < 1 || bm.bmWidth > kLargestIcon || height > kLargestIcon) {
+        SetLastError(ERROR_INVALID_DATA);
+        return false;
+    }
+    out.width = bm.bmWidth;
+    out.height = height;
+    return DrawOn(icon, out.width, out.height, RGB(0, 0, 0), out.onBlack) &&
+           DrawOn(icon, out.width, out.height, RGB(255, 255, 255), out.onWhite);
+}
+
+// Inside the window's own thread, so WM_GETICON goes straight to its window procedure.
+void DrawIcons(HWND hwnd, ProbeIcons& out) {
+    const HICON icons[kIconSources] = {
+        reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0)),
+        reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)),
+        reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, GCLP_HICONSM)),
+        reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, GCLP_HICON)),
+    };
+    out.error = 0;
+    for (int i = 0; i < kIconSources; ++i) {
+        if (!Draw(icons[i], out.icons[i]) && !out.error) out.error = GetLastError();
+    }
+    out.drawn = 1;
+}
+
 LRESULT CALLBACK BeforeProc(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION) {
         const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lp);
         static const UINT fontsMessage = RegisterWindowMessageW(kProbeFontsMessage);
         static const UINT nestMessage = RegisterWindowMessageW(kProbeNestMessage);
+        static const UINT iconsMessage = RegisterWindowMessageW(kProbeIconsMessage);
         if (sent.message == fontsMessage) {
             auto* fonts = reinterpret_cast<ProbeFonts*>(sent.lParam);
             fonts->count = 0;
             EnumChildWindows(sent.hwnd, AddFont, sent.lParam);
+        } else if (sent.message == iconsMessage) {
+            DrawIcons(sent.hwnd, *reinterpret_cast<ProbeIcons*>(sent.lParam));
         } else if (sent.message == nestMessage) {
             probe.nest = reinterpret_cast<ProbeNest*>(sent.lParam);
             probe.armed = true;
