@@ -21,21 +21,22 @@ public:
     }
     // The system's own words for an error code, without the trailing line break. A message
     // that names inserts, such as the "%1" of "%1 is not a valid Win32 application.", gets one
-    // argument for each it names, all the failure's subject; any other is taken as it stands.
+    // argument for each it names, all of them what the failure concerns; any other message is
+    // taken as it stands, so none can read an argument that is not there.
     void AppendSystemReason(DWORD code, const wchar_t* insert) noexcept {
         constexpr DWORD kFromSystem = FORMAT_MESSAGE_FROM_SYSTEM;
         wchar_t reason[512];
         DWORD n = FormatMessageW(kFromSystem | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                  reason, ARRAYSIZE(reason), nullptr);
         const int inserts = HighestInsert(reason, n);
-        if (inserts > 0) {
+        if (inserts > kMaxInserts) {
+            n = 0;  // no system message names so many: the code alone says more
+        } else if (inserts > 0) {
             DWORD_PTR arguments[kMaxInserts];
             const wchar_t* named = insert ? insert : L"The program";
             for (DWORD_PTR& argument : arguments) argument = reinterpret_cast<DWORD_PTR>(named);
-            n = inserts <= kMaxInserts ? FormatMessageW(kFromSystem | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                                                        nullptr, code, 0, reason, ARRAYSIZE(reason),
-                                                        reinterpret_cast<va_list*>(arguments))
-                                       : 0;
+            n = FormatMessageW(kFromSystem | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, code, 0,
+                               reason, ARRAYSIZE(reason), reinterpret_cast<va_list*>(arguments));
         }
         while (n && (reason[n - 1] == L'\n' || reason[n - 1] == L'\r' || reason[n - 1] == L' '))
             --n;
