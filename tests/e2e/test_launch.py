@@ -14,7 +14,7 @@ class LaunchTest(LauncherTest):
     def launch_and_check(self, action, want_button):
         work = self.session.drive_c / "work"
         work.mkdir(exist_ok=True)
-        self.record.unlink(missing_ok=True)  # an earlier case may have failed before its own
+        self.record.unlink(missing_ok=True)  # each case reads only its own game's record
         self.start_launcher(relay=True, cwd=work, GROMEL_STANDIN_LINGER=GAME_RUNS_FOR)
         try:
             action()
@@ -48,7 +48,6 @@ class LaunchTest(LauncherTest):
         for button in ("Command1", "Command2", "Command3"):
             with self.subTest(button=button):
                 self.launch_and_check(lambda: self.driver("click", button), button)
-                self.record.unlink()
 
     def test_keyboard_launches_as_a_click_does(self):
         cases = [
@@ -62,7 +61,6 @@ class LaunchTest(LauncherTest):
         for keys, button in cases:
             with self.subTest(keys=keys):
                 self.launch_and_check(lambda: self.driver("keys", *keys), button)
-                self.record.unlink()
 
     def test_nothing_more_is_raised_behind_a_launch(self):
         # Under Wine, input queued behind the click comes after the launcher's quit request;
@@ -77,7 +75,6 @@ class LaunchTest(LauncherTest):
         for args, button in cases:
             with self.subTest(args=args):
                 self.launch_and_check(lambda: self.driver(*args), button)
-                self.record.unlink()
 
     def test_only_the_games_program_ever_starts_whatever_else_lies_beside_it(self):
         # Names the system would try for an unquoted line with blanks, before or instead of the
