@@ -1,6 +1,7 @@
 """A private Wine prefix on its own X display: how the launcher is run and tested on Linux."""
 
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -86,24 +87,37 @@ class WineSession:
         return self
 
     def _start_xvfb(self):
-        for number in range(70, 200):
-            if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
-                continue
-            log = open(self.logs / "xvfb.log", "wb")
-            width, height = self.desktop_size
-            self._xvfb = subprocess.Popen(
-                ["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        # Xvfb picks a free display itself and names it only once it is its own: a display
+        # chosen here by its lock file could be taken by another run in the meantime.
+        ready, announce = os.pipe()
+        try:
+            with open(self.logs / "xvfb.log", "wb") as log:
+                width, height = self.desktop_size
+                self._xvfb = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(announce), "-screen", "0",
+                     f"{width}x{height}x24", "-nolisten", "tcp"],
+                    stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                    pass_fds=(announce,))
+            os.close(announce)
+            announce = None
+            number = b""
             deadline = time.monotonic() + 10
-            while time.monotonic() < deadline:
-                if Path(f"/tmp/.X11-unix/X{number}").exists():
-                    self.display = f":{number}"
-                    return
-                if self._xvfb.poll() is not None:
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([ready], [], [], left)[0]:
                     break
-                time.sleep(0.05)
+                chunk = os.read(ready, 16)
+                if not chunk:  # the server ended without naming a display
+                    break
+                number += chunk
+        finally:
+            os.close(ready)
+            if announce is not None:
+                os.close(announce)
+        if not number.endswith(b"\n"):
             self._stop_xvfb()
-        raise RuntimeError("could not start Xvfb")
+            raise RuntimeError(f"Xvfb named no display: see {self.logs / 'xvfb.log'}")
+        self.display = f":{int(number)}"
 
     def env(self, **extra):
         env = _wine_env(self.prefix, self.display)
