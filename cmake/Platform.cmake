@@ -21,7 +21,7 @@ target_link_options(gromel_platform INTERFACE
     $<${program}:-Wl,--tsaware> $<$<CONFIG:Release>:-s>)
 
 # Stack smashing ends the program instead of running on. The guard that the protector checks is
-# ours (runtime/StackGuard.cpp), set at the program's entry before the C runtime starts: GCC's
+# ours (stackguard/StackGuard.cpp), set at the program's entry before the C runtime starts: GCC's
 # libssp would fetch it from advapi32's crypto, which loads DLLs before wWinMain. A target whose
 # GROMEL_STACK_GUARD is OFF (the benchmarks' baselines) goes without both, and so do DLLs, which
 # would need an entry of their own; ours are only the tests' hooks and planted fixture.

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/StackGuard.h"
 #include "runtime/Win32Handles.h"
+#include "stackguard/StackGuard.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // advapi32's crypto for the guard from a constructor, and on Windows 7 and later that loads
 // CRYPTSP.dll, which is not a known DLL, from the exe's folder before wWinMain can forbid it.
 
-#include "runtime/StackGuard.h"
+#include "stackguard/StackGuard.h"
 
 #include <windows.h>
 
