@@ -140,6 +140,7 @@ LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     case WM_GETDPISCALEDSIZE:
         // Asked before WM_DPICHANGED, so that the suggested rectangle has the layout's own size.
+        NoteSizeQuery(form, static_cast<int>(wp));
         *reinterpret_cast<SIZE*>(lp) = WindowSizeAtDpi(form, static_cast<int>(wp));
         return TRUE;
     case WM_DPICHANGED:

@@ -2,6 +2,8 @@
 
 #include "runtime/FormLayout.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "runtime/Dpi.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"GromelLauncherForm";
 constexpr wchar_t kWindowFailed[] = L"The launcher's window could not be created.";
+// More changes than one move across monitors can bring, each from inside the one before.
+constexpr std::size_t kMostLayoutsOfOneMove = 8;
 
 void RegisterFormClass(HINSTANCE hinst, const FormDescription& description, WNDPROC proc) {
     WNDCLASSEXW wc{};
@@ -50,8 +54,9 @@ PixelRect FirstPlace(const FormState& form) noexcept {
                            size.cy);
 }
 
-// Where the frame is not drawn at the window's DPI (Wine keeps the system's), the computed
-// outer size misses; the client area is what must come out exact.
+// Where the frame is not drawn at the window's DPI (Windows' per-monitor v1 awareness keeps the
+// system's metrics for it, and so does Wine), the computed outer size misses; the client area is
+// what must come out exact.
 void MakeClientAreaExact(FormState& form) noexcept {
     const HWND hwnd = form.window.get();
     RECT client{};
@@ -113,11 +118,20 @@ void CreateInterfaceFont(FormState& form) {
     if (!form.font) throw RunTimeError{kWindowFailed};  // with no error code, as above
 }
 
-// Windows frames a window at its DPI as AdjustWindowRectExForDpi says and suggests the size we
-// asked for, so there the client area comes out exact in the rectangle as given. Where the frame
-// is drawn otherwise (Wine keeps the system's), the client area is corrected, but only where the
-// suggested size is ours: a rectangle of another size is the system's decision, and it is kept.
-void TakeSuggestedRectangle(FormState& form, const RECT& suggested) noexcept {
+// After the size query (per-monitor v2), Windows frames the window at its new DPI as
+// AdjustWindowRectExForDpi says and suggests the size we answered, so the client area comes out
+// exact in the rectangle as given; where the frame is drawn otherwise (Wine keeps the system's),
+// the client area is corrected, but only where the suggested size is ours: a rectangle of another
+// size is the system's decision (clamped to the monitor, say), and it is kept. Without the query
+// (v1), Windows suggests the old rectangle scaled by the change while the frame keeps the
+// system's metrics: kept as given, the client area would come out too large, so only its corner
+// is taken.
+void TakeSuggestedRectangle(FormState& form, const DpiMove& move) noexcept {
+    const RECT& suggested = move.suggested;
+    if (!move.sizeAsked) {
+        MoveWindowTo(form, suggested.left, suggested.top);
+        return;
+    }
     const int width = suggested.right - suggested.left;
     const int height = suggested.bottom - suggested.top;
     SetWindowPos(form.window.get(), nullptr, suggested.left, suggested.top, width, height,
@@ -126,13 +140,14 @@ void TakeSuggestedRectangle(FormState& form, const RECT& suggested) noexcept {
     if (width == own.cx && height == own.cy) MakeClientAreaExact(form);
 }
 
-// One whole layout at dpi: the window, then every control, font and picture.
-void LayOutAt(FormState& form, int dpi, const RECT& suggested) {
+// One whole layout at the move's DPI: the window, then every control, font and picture.
+void LayOutAt(FormState& form, const DpiMove& move) {
+    const int dpi = move.dpi;
     form.dpi = dpi;
     // The controls let go of the old fonts before they are deleted.
     UniqueFont oldFont = std::move(form.font);
     CreateInterfaceFont(form);
-    TakeSuggestedRectangle(form, suggested);
+    TakeSuggestedRectangle(form, move);
     const MemoryDC measuring{nullptr};
     for (std::size_t i = 0; i < form.controlCount; ++i) {
         ControlWindow& c = form.controls[i];
@@ -202,20 +217,32 @@ SIZE WindowSizeAtDpi(const FormState& form, int dpi) noexcept {
                                kFormExStyle, dpi);
 }
 
+void NoteSizeQuery(FormState& form, int dpi) noexcept { form.dpiChange.askedDpi = dpi; }
+
 void LayOutAgain(FormState& form, int dpi, const RECT& suggested) {
     DpiChange& change = form.dpiChange;
-    change.dpi = dpi;
-    change.suggested = suggested;
+    const bool sizeAsked = change.askedDpi == dpi;
+    change.askedDpi = 0;
+    change.next = DpiMove{dpi, suggested, sizeAsked};
     change.pending = true;
     // Windows may send the next change from inside this one's SetWindowPos, where the window
     // crosses another monitor: it is only noted, and the layout under way takes it up after.
     if (change.layingOut) return;
     // A layout that fails ends the program, which takes no further change: the flag stays.
     change.layingOut = true;
-    while (change.pending) {
+    // A window whose every layout puts it on the other of two monitors would be sent one change
+    // after another for ever: a change that repeats one laid out already ends the run, and so
+    // does a run longer than any real move makes.
+    std::array<DpiMove, kMostLayoutsOfOneMove> laidOut{};
+    auto laidOutEnd = laidOut.begin();
+    while (change.pending && laidOutEnd != laidOut.end()) {
         change.pending = false;
-        LayOutAt(form, change.dpi, change.suggested);
+        const DpiMove move = change.next;
+        if (std::find(laidOut.begin(), laidOutEnd, move) != laidOutEnd) break;
+        *laidOutEnd++ = move;
+        LayOutAt(form, move);
     }
+    change.pending = false;
     change.layingOut = false;
 }
 

@@ -19,8 +19,13 @@ void CreateControls(FormState& form);
 // The outer size the window needs at dpi: its client area from the twips, framed for that DPI.
 SIZE WindowSizeAtDpi(const FormState& form, int dpi) noexcept;
 
-// Lays everything out again at a new DPI, in the rectangle that the system suggests. A change
-// asked for while a layout is under way is laid out after it, so the last one asked for wins.
+// Notes that the system has asked for the window's size at dpi, ahead of a move to that DPI.
+void NoteSizeQuery(FormState& form, int dpi) noexcept;
+
+// Lays everything out again at a new DPI, in the rectangle that the system suggests: as given
+// where the system asked for the window's size first, else at the window's own size there. A
+// change asked for while a layout is under way is laid out after it, so the last one asked for
+// wins, unless it repeats one laid out already.
 void LayOutAgain(FormState& form, int dpi, const RECT& suggested);
 
 // The font a control draws its text in.

@@ -20,11 +20,25 @@ struct ControlWindow {
     UniqueFont ownFont;  // where its text needs a smaller font than the form's
 };
 
-// A move to a monitor of another DPI: the latest one asked for, laid out once any layout under way
-// has ended.
-struct DpiChange {
+// One move to a monitor of another DPI, as the system tells of it.
+struct DpiMove {
     int dpi = 0;
     RECT suggested{};
+    // Whether the system asked for the window's size at that DPI first, as it does for
+    // per-monitor v2 awareness (Windows 10 1703 on) and not for v1 (Windows 8.1, 10 up to 1607).
+    bool sizeAsked = false;
+
+    bool operator==(const DpiMove& other) const noexcept {
+        return dpi == other.dpi && EqualRect(&suggested, &other.suggested) &&
+               sizeAsked == other.sizeAsked;
+    }
+};
+
+// The moves to a monitor of another DPI: the latest one asked for, laid out once any layout
+// under way has ended.
+struct DpiChange {
+    int askedDpi = 0;  // of the size query that the next move may follow, or 0
+    DpiMove next;
     bool pending = false;
     bool layingOut = false;
 };

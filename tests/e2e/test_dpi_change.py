@@ -123,8 +123,23 @@ class DpiChangeTest(LauncherTest):
                 inner = (60, 40, 60 + width + 40, 40 + height + 12)
                 done = self.driver("dpichanged", str(first), *map(str, outer),
                                    str(last), *map(str, inner))
-                self.assertTrue(done["nestedInside"], "the second change came inside the first")
+                self.assertEqual(done["nestedSent"], 1, "the second change came inside the first")
                 self.assert_laid_out_at(last, inner, opened[last]["fonts"])
+        self.assert_still_running()
+
+    def test_a_window_flipping_between_two_monitors_is_laid_out_once_for_each(self):
+        # Each layout lands the window on the other monitor, whose change then comes from inside
+        # it: the launcher lays out each change once and then stops, instead of flipping for
+        # ever, and it ends at the last one it laid out.
+        opened = self.opened_at(120, 168)
+        width, height = opened[120]["size"]
+        first = (20, 30, 20 + width + 10, 30 + height + 10)
+        width, height = opened[168]["size"]
+        second = (60, 40, 60 + width + 40, 40 + height + 12)
+        done = self.driver("dpichanged", "120", *map(str, first), "168", *map(str, second),
+                           "--flip")
+        self.assertEqual(done["nestedSent"], 2, "the first change, laid out again, stops the run")
+        self.assert_laid_out_at(168, second, opened[168]["fonts"])
         self.assert_still_running()
 
 

@@ -11,6 +11,8 @@ struct Options {
     bool doubleClick = false;
     int repeat = 1;
     bool cancelled = false;
+    bool v1 = false;    // a DPI change without the size query, as per-monitor v1 makes it
+    bool flip = false;  // a nested DPI change that answers each landing with the other
     std::vector<std::wstring> args;
 };
 

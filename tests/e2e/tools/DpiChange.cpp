@@ -66,26 +66,31 @@ std::string DpiScaledSizeCommand(const Options& options, const Deadline& deadlin
     return JsonLine({{"answered", answered}, {"width", size.cx}, {"height", size.cy}});
 }
 
-// dpichanged DPI [LEFT TOP RIGHT BOTTOM [DPI2 LEFT2 TOP2 RIGHT2 BOTTOM2]]: without a rectangle,
-// as Windows does it, the window is asked for its size first and the suggestion keeps its
-// top-left corner at that size; a second change is sent from inside the first, at its first
-// WM_WINDOWPOSCHANGED.
+// dpichanged DPI [LEFT TOP RIGHT BOTTOM [DPI2 LEFT2 TOP2 RIGHT2 BOTTOM2]]: as Windows does it for
+// a per-monitor v2 window, the window is asked for its size first; without a rectangle the
+// suggestion keeps the window's top-left corner at that size. With --v1, as Windows 8.1 and 10 up
+// to 1607 do it, there is no size query, and the rectangle (Windows' old one scaled by the
+// change) must be given. A second change is sent from inside the first, by the probe, as the
+// window lands on the first rectangle's corner; with --flip, on and on.
 std::string DpiChangedCommand(const Options& options, const Deadline& deadline) {
     const std::size_t count = options.args.size();
     if (count != 1 && count != 5 && count != 10)
         throw DriverError(kExitFailure, "dpichanged takes DPI, a rectangle, then a second of each");
+    if (options.v1 && count == 1)
+        throw DriverError(kExitFailure, "--v1 needs the rectangle that Windows would suggest");
+    if (options.flip && count != 10)
+        throw DriverError(kExitFailure, "--flip needs a second change to flip to");
     const UINT dpi = ParseDpi(options.args[0]);
     const HWND hwnd = RequireWindow(options.title);
     RECT suggested{};
-    if (count == 1) {
-        RECT now{};
-        GetWindowRect(hwnd, &now);
+    if (!options.v1) {
         SIZE size{};
         AskScaledSize(hwnd, dpi, deadline, size);
+        RECT now{};
+        GetWindowRect(hwnd, &now);
         suggested = RECT{now.left, now.top, now.left + size.cx, now.top + size.cy};
-    } else {
-        suggested = ParseRect(options.args, 1);
     }
+    if (count > 1) suggested = ParseRect(options.args, 1);
 
     const UniqueHandle process = OpenForMemory(hwnd);
     const RemoteMemory rect{process.get(), sizeof suggested};
@@ -96,7 +101,11 @@ std::string DpiChangedCommand(const Options& options, const Deadline& deadline) 
         return JsonLine(json);
     }
 
-    ProbeNest nest{ParseDpi(options.args[5]), ParseRect(options.args, 6), FALSE};
+    ProbeNest nest{{dpi, suggested},
+                   {ParseDpi(options.args[5]), ParseRect(options.args, 6)},
+                   options.v1 ? FALSE : TRUE,
+                   options.flip ? TRUE : FALSE,
+                   0};
     const RemoteMemory nested{process.get(), sizeof nest};
     nested.Write(&nest, sizeof nest);
     {
@@ -105,8 +114,8 @@ std::string DpiChangedCommand(const Options& options, const Deadline& deadline) 
         Send(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.lparam(), deadline);
     }
     nested.Read(&nest, sizeof nest);
-    json["nestedDpi"] = nest.dpi;
-    json["nestedInside"] = nest.sentInside != FALSE;
+    json["nestedDpi"] = nest.nested.dpi;
+    json["nestedSent"] = nest.sent;
     return JsonLine(json);
 }
 

@@ -15,7 +15,15 @@ namespace {
 constexpr double kDefaultTimeoutSeconds = 20.0;
 constexpr int kLongestTimeoutSeconds = 24 * 3600;
 
-enum OptionBit : unsigned { kTimeout = 1, kTitle = 2, kDouble = 4, kRepeat = 8, kCancelled = 16 };
+enum OptionBit : unsigned {
+    kTimeout = 1,
+    kTitle = 2,
+    kDouble = 4,
+    kRepeat = 8,
+    kCancelled = 16,
+    kV1 = 32,
+    kFlip = 64,
+};
 
 struct Command {
     const wchar_t* name;
@@ -50,7 +58,7 @@ constexpr Command kCommands[] = {
     {L"poke-window", PokeWindowCommand, 0, 0, kWindow},
     {L"hold-file", HoldFileCommand, 1, 1, kTimeout},
     {L"settext", SetTextCommand, 2, 2, kWindow},
-    {L"dpichanged", DpiChangedCommand, 1, 10, kWindow},
+    {L"dpichanged", DpiChangedCommand, 1, 10, kWindow | kV1 | kFlip},
     {L"dpiscaledsize", DpiScaledSizeCommand, 1, 1, kWindow},
     {L"fonts", FontsCommand, 0, 0, kWindow},
     {L"icons", IconsCommand, 0, 0, kWindow},
@@ -87,8 +95,11 @@ constexpr char kUsage[] =
     "  hold-file PATH     keep a file open with no sharing until the timeout\n"
     "  settext NAME TEXT  set a control's window text with WM_SETTEXT\n"
     "  dpichanged DPI [L T R B [DPI2 L2 T2 R2 B2]]  send WM_DPICHANGED as a move to a\n"
-    "                     monitor of that DPI would, with that suggested rectangle; the\n"
-    "                     second change is sent from inside the first\n"
+    "                     monitor of that DPI would, with that suggested rectangle, after\n"
+    "                     WM_GETDPISCALEDSIZE; the second change is sent from inside the\n"
+    "                     first, as the window lands on the first rectangle's corner;\n"
+    "                     --v1: without WM_GETDPISCALEDSIZE (give the rectangles);\n"
+    "                     --flip: each landing on one corner sends the other change\n"
     "  dpiscaledsize DPI  ask with WM_GETDPISCALEDSIZE for the window's size at that DPI\n"
     "  fonts              print each control's font height, read inside the launcher\n"
     "  icons              the window's icons and its class's, drawn in its own process:\n"
@@ -97,7 +108,8 @@ constexpr char kUsage[] =
     "  end-process PID    end that process if it still runs\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up;\n"
-    "         send-click: N clicks), --cancelled (endsession)\n"
+    "         send-click: N clicks), --cancelled (endsession),\n"
+    "         --v1, --flip (dpichanged)\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";
 
 // The harness reads stdout from a file; a console gets UTF-16 so it shows the same text.
@@ -167,6 +179,12 @@ int Run(int argc, wchar_t** argv) {
         } else if (arg == L"--double") {
             allowed(kDouble);
             options.doubleClick = true;
+        } else if (arg == L"--v1") {
+            allowed(kV1);
+            options.v1 = true;
+        } else if (arg == L"--flip") {
+            allowed(kFlip);
+            options.flip = true;
         } else if (arg == L"--cancelled") {
             allowed(kCancelled);
             options.cancelled = true;

@@ -4,6 +4,7 @@
 
 #include "Probe.h"
 
+#include "runtime/Dpi.h"  // WM_GETDPISCALEDSIZE
 #include "runtime/Win32Handles.h"
 
 namespace {
@@ -13,7 +14,8 @@ struct ProbeState {
     HINSTANCE self = nullptr;
     HHOOK before = nullptr;
     HHOOK after = nullptr;
-    // The change to nest, from the arming message until it has been sent.
+    // The change to nest, from the arming message until it has been sent (or, flipping, until
+    // the most have been sent).
     bool armed = false;
     ProbeNest* nest = nullptr;  // the driver's memory in this process, alive while it waits
     int dpiChangeDepth = 0;
@@ -91,6 +93,33 @@ void DrawIcons(HWND hwnd, ProbeIcons& out) {
     out.drawn = 1;
 }
 
+bool IsCornerOf(POINT corner, const ProbeDpiChange& change) noexcept {
+    return corner.x == change.suggested.left && corner.y == change.suggested.top;
+}
+
+// Sends a change as the system does: the size query first where the protocol has it.
+void SendDpiChange(HWND hwnd, ProbeDpiChange& change) {
+    if (probe.nest->askSize) {
+        SIZE size{};
+        SendMessageW(hwnd, WM_GETDPISCALEDSIZE, change.dpi, reinterpret_cast<LPARAM>(&size));
+    }
+    ++probe.nest->sent;
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(change.dpi, change.dpi),
+                 reinterpret_cast<LPARAM>(&change.suggested));
+}
+
+// The window has been moved to corner during a DPI change: where that puts it on the monitor of
+// the other change, the system tells it of that one.
+void Landed(HWND hwnd, POINT corner) {
+    ProbeNest& nest = *probe.nest;
+    ProbeDpiChange* next = nullptr;
+    if (IsCornerOf(corner, nest.first)) next = &nest.nested;
+    if (nest.flip && IsCornerOf(corner, nest.nested)) next = &nest.first;
+    if (!next) return;
+    probe.armed = nest.flip && nest.sent + 1 < kProbeMostNested;
+    SendDpiChange(hwnd, *next);
+}
+
 LRESULT CALLBACK BeforeProc(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION) {
         const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lp);
@@ -109,12 +138,10 @@ LRESULT CALLBACK BeforeProc(int code, WPARAM wp, LPARAM lp) {
         } else if (sent.message == WM_DPICHANGED) {
             ++probe.dpiChangeDepth;
         } else if (sent.message == WM_WINDOWPOSCHANGED && probe.armed &&
-                   probe.dpiChangeDepth == 1 && !GetParent(sent.hwnd)) {
-            // The first one that the change's own SetWindowPos sends, still inside it.
-            probe.armed = false;
-            probe.nest->sentInside = TRUE;
-            SendMessageW(sent.hwnd, WM_DPICHANGED, MAKEWPARAM(probe.nest->dpi, probe.nest->dpi),
-                         reinterpret_cast<LPARAM>(&probe.nest->suggested));
+                   probe.dpiChangeDepth >= 1 && !GetParent(sent.hwnd)) {
+            // A move that the change's own layout makes, still inside it.
+            const auto& pos = *reinterpret_cast<const WINDOWPOS*>(sent.lParam);
+            if (!(pos.flags & SWP_NOMOVE)) Landed(sent.hwnd, POINT{pos.x, pos.y});
         }
     }
     return CallNextHookEx(nullptr, code, wp, lp);

@@ -19,12 +19,24 @@ struct ProbeFonts {
     } controls[kProbeMaxControls];
 };
 
-// The change the probe sends from inside the next WM_DPICHANGED, at that change's first
-// WM_WINDOWPOSCHANGED, as Windows does when a move crosses another monitor.
-struct ProbeNest {
+// One DPI change as the system sends it: with the size query first (per-monitor v2) or not (v1).
+struct ProbeDpiChange {
     UINT dpi;
     RECT suggested;
-    BOOL sentInside;  // set by the probe once it has sent it there
+};
+
+inline constexpr LONG kProbeMostNested = 16;
+
+// The change the probe sends from inside the next WM_DPICHANGED, as Windows does when a move
+// crosses another monitor: when the window lands on the corner of the first change's rectangle.
+// Flipping, it answers a landing on the second one's corner with the first change again, and so
+// on, as for a window whose every layout puts it on the other of two monitors.
+struct ProbeNest {
+    ProbeDpiChange first;   // the change the driver sends
+    ProbeDpiChange nested;  // the one the probe sends from inside it
+    BOOL askSize;
+    BOOL flip;
+    LONG sent;  // set by the probe: how many changes it sent from inside the first
 };
 
 inline constexpr int kLargestIcon = 256;
