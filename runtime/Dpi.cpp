@@ -1,8 +1,30 @@
-// DPI queries with fallbacks: the per-monitor calls exist only from Windows 10 on.
+// DPI queries with fallbacks: the per-window calls exist only from Windows 10 1607 on, the
+// per-monitor one from Windows 8.1 on.
 
 #include "runtime/Dpi.h"
 
 #include "runtime/SystemLibrary.h"
+
+namespace {
+
+// The effective DPI of the monitor the window stands on, through Windows 8.1's shcore; 0 where
+// this Windows has no per-monitor DPI. A per-monitor aware window on Windows 8.1 must ask for
+// it: the system DPI is the primary monitor's as it was when the user logged on, and the window
+// may open on a monitor of another DPI, or on one whose scaling has changed since.
+int MonitorDpi(HWND hwnd) noexcept {
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI, which our oldest headers leave out
+    static const UniqueModule shcore = LoadSystemLibrary(L"shcore.dll");
+    static const auto getDpiForMonitor =
+        SystemFunction<GetDpiForMonitorFn>(shcore.get(), "GetDpiForMonitor");
+    if (!getDpiForMonitor) return 0;
+    UINT dpiX = 0, dpiY = 0;
+    const HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+    if (FAILED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY))) return 0;
+    return static_cast<int>(dpiY);
+}
+
+}  // namespace
 
 int SystemDpi() noexcept {
     using GetDpiForSystemFn = UINT(WINAPI*)();
@@ -19,6 +41,8 @@ int DpiOfWindow(HWND hwnd) noexcept {
         SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
     if (getDpiForWindow) {
         if (const UINT dpi = getDpiForWindow(hwnd)) return static_cast<int>(dpi);
+    } else if (const int dpi = MonitorDpi(hwnd)) {
+        return dpi;
     }
     return SystemDpi();
 }

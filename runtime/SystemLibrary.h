@@ -19,12 +19,18 @@ UniqueModule LoadSystemLibrary(const wchar_t* name) noexcept;
 // so that tests can take that path on a system that knows the flag.
 UniqueModule LoadSystemLibraryByPath(const wchar_t* name) noexcept;
 
-// A function that only newer versions of Windows have, looked up instead of imported so that the
-// exe still loads on older ones. Null where this Windows lacks it.
+// A function of a loaded DLL, looked up instead of imported: one that only newer versions of
+// Windows have, so that the exe still loads on older ones, or one of a DLL loaded at run time.
+// Null where the DLL lacks it.
 template <class Function>
-Function SystemFunction(const wchar_t* module, const char* name) noexcept {
-    const HMODULE loaded = GetModuleHandleW(module);
-    const FARPROC proc = loaded ? GetProcAddress(loaded, name) : nullptr;
+Function SystemFunction(HMODULE module, const char* name) noexcept {
+    const FARPROC proc = module ? GetProcAddress(module, name) : nullptr;
     // Through a plain function pointer type, which GCC accepts as a cast to any other.
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+}
+
+// The same from a DLL that the exe imports, by its name.
+template <class Function>
+Function SystemFunction(const wchar_t* module, const char* name) noexcept {
+    return SystemFunction<Function>(GetModuleHandleW(module), name);
 }

@@ -16,8 +16,8 @@ void InitToolTipClass(FormState& form) {
     form.commonControls = LoadSystemLibrary(L"comctl32.dll");
     if (!form.commonControls) throw Win32Error(kToolTipsFailed);
     using InitCommonControlsExFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-    const FARPROC proc = GetProcAddress(form.commonControls.get(), "InitCommonControlsEx");
-    const auto init = reinterpret_cast<InitCommonControlsExFn>(reinterpret_cast<void (*)()>(proc));
+    const auto init =
+        SystemFunction<InitCommonControlsExFn>(form.commonControls.get(), "InitCommonControlsEx");
     if (!init) throw Win32Error(kToolTipsFailed);
     // It sets no error code: the system has no reason to give.
     const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
