@@ -26,6 +26,23 @@ constexpr std::uintptr_t kDefaultGuard = 0xBB40E64E;
     return guard != 0 ? guard : kDefaultGuard;
 }
 
+// The failure as an exception that cannot be continued, raised where the check failed, with the
+// code and the one parameter that fast fail gives. Not protected: the guard is not to be trusted.
+[[gnu::no_stack_protector, gnu::noinline]] void ReportStackCookieFailure(void* where) noexcept {
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = static_cast<DWORD>(STATUS_STACK_BUFFER_OVERRUN);
+    record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
+    record.ExceptionAddress = where;
+    record.NumberParameters = 1;
+    record.ExceptionInformation[0] = FAST_FAIL_STACK_COOKIE_CHECK_FAILURE;
+    CONTEXT context{};
+    RtlCaptureContext(&context);
+    context.Eip = reinterpret_cast<DWORD>(where);
+    EXCEPTION_POINTERS pointers{&record, &context};
+    SetUnhandledExceptionFilter(nullptr);
+    UnhandledExceptionFilter(&pointers);
+}
+
 }  // namespace
 
 extern "C" {
@@ -35,9 +52,13 @@ std::uintptr_t __stack_chk_guard = kDefaultGuard;
 
 [[gnu::no_stack_protector]] void __stack_chk_fail() noexcept {
     // From Windows 8 on, int 29h ends the process in the kernel, past every exception handler,
-    // and reports it as a stack-cookie failure; Windows 7 lacks it and says so.
+    // and reports it as a stack-cookie failure.
     if (IsProcessorFeaturePresent(PF_FASTFAIL_AVAILABLE))
         __asm__ volatile("int $0x29" : : "c"(FAST_FAIL_STACK_COOKIE_CHECK_FAILURE) : "memory");
+    // Before it, Windows' own compilers handed the failure to the unhandled-exception filter,
+    // with the program's own filter taken off first, so that Windows Error Reporting records it
+    // and nothing of the program can catch it; then they ended the process.
+    ReportStackCookieFailure(__builtin_return_address(0));
     TerminateProcess(GetCurrentProcess(), STATUS_STACK_BUFFER_OVERRUN);
     // Never back into the smashed frame, even if the process could not be ended.
     __builtin_trap();

@@ -14,7 +14,8 @@ extern "C" {
 extern std::uintptr_t __stack_chk_guard;
 
 // Called by a protected function whose copy of the guard was overwritten: ends the process at
-// once with STATUS_STACK_BUFFER_OVERRUN, as a stack-cookie failure, and runs nothing of ours.
+// once with STATUS_STACK_BUFFER_OVERRUN, as a stack-cookie failure that Windows reports, and runs
+// nothing of ours.
 [[noreturn]] void __stack_chk_fail() noexcept;
 
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
