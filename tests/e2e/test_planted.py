@@ -1,7 +1,8 @@
-"""No DLL is loaded from the exe's folder or the current folder: a COMCTL32.DLL planted there is
-never run, under Windows' own search order, and the tooltip it would serve still shows. Every DLL
-of a start comes from the system folder, and none of the crypto that would need a DLL search
-before the program's own code could limit it."""
+"""No DLL is loaded from the exe's folder or the current folder: a COMCTL32.DLL that the launcher
+loads, and a UXTHEME.DLL that Windows loads on its behalf, planted there, are never run under
+Windows' own search order, and the tooltip and the error box still show. Every DLL of a start
+comes from the system folder, and none of the crypto that would need a DLL search before the
+program's own code could limit it."""
 
 import re
 import shutil
@@ -9,7 +10,9 @@ import unittest
 
 from e2e import LauncherTest, required_path
 
-WINDOWS_DLL_ORDER = "comctl32=n,b;mscoree,mshtml="
+# Windows takes a DLL that is not a known DLL from the exe's folder first when one lies there;
+# Wine prefers its own unless told.
+WINDOWS_DLL_ORDER = "comctl32,uxtheme=n,b;mscoree,mshtml="
 # Where Wine's 32-bit programs find Windows' DLLs, as Wine names the folders.
 SYSTEM_FOLDERS = (r"c:\windows\system32", r"c:\windows\syswow64")
 # advapi32's random numbers and their provider: on Windows, CRYPTSP.dll and CRYPTBASE.dll are not
@@ -30,41 +33,56 @@ def loaded_dlls(trace, pid):
     return [name for name in names if not name.lower().endswith(".exe")]
 
 
+def plant(session, program, dlls=("COMCTL32.DLL",)):
+    """A Downloads folder with the program and our planted DLL beside it under each name."""
+    folder = session.drive_c / "Downloads"
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir()
+    exe = shutil.copy(program, folder / program.name)
+    for name in dlls:
+        shutil.copy(required_path("GROMEL_PLANTED_DLL"), folder / name)
+    return folder, exe
+
+
+def planted_dlls_that_ran(folder):
+    """The names, in lower case, of the planted DLLs that left their marker: a DLL names it after
+    its module's file name, which keeps the case the loading call asked for."""
+    suffix = "-loaded.txt"
+    return sorted(p.name.lower()[:-len(suffix)] for p in folder.iterdir()
+                  if p.name.lower().endswith(suffix))
+
+
 class PlantedDllTest(LauncherTest):
-    def plant(self, program):
-        """A Downloads folder with the program and our COMCTL32.DLL beside it."""
-        folder = self.session.drive_c / "Downloads"
-        shutil.rmtree(folder, ignore_errors=True)
-        folder.mkdir()
-        exe = shutil.copy(program, folder / program.name)
-        shutil.copy(required_path("GROMEL_PLANTED_DLL"), folder / "COMCTL32.DLL")
-        return folder, exe, folder / "planted-dll-loaded.txt"
+    def test_dlls_beside_the_exe_are_not_loaded(self):
+        # comctl32, which the launcher loads for the tooltip by its place in the system folder,
+        # and uxtheme, which Windows loads by name for the launcher's windows: only the
+        # process-wide limit keeps that one to the system folder.
+        folder, exe = plant(self.session, self.exe, ("COMCTL32.DLL", "UXTHEME.DLL"))
+        self.install_game("missing")
 
-    def test_a_comctl32_beside_the_exe_is_not_loaded(self):
-        folder, exe, marker = self.plant(self.exe)
-
-        # Started from its own folder, so the planted DLL is in the current folder as well.
+        # Started from its own folder, so the planted DLLs are in the current folder as well.
         self.start_launcher(exe=exe, cwd=folder, WINEDLLOVERRIDES=WINDOWS_DLL_ORDER)
         self.assertEqual(self.driver("tooltip", "Text1")["text"], "ROCKIN!")
-        self.assertFalse(marker.exists(), "the planted DLL ran")
-        self.driver("close")
-        self.assertEqual(self.wait_launcher_exit(), 0)
-        self.assertFalse(marker.exists(), "the planted DLL ran")
+        self.driver("click", "Command2")
+        self.error_box()
+        self.answer_box()
+        self.assertEqual(planted_dlls_that_ran(folder), [])
 
     def test_the_loading_call_alone_keeps_comctl32_to_the_system_folder(self):
         # Without the process-wide limit, as on Windows 7 without KB2533623; once through the
         # launcher's call, once through its fallback for that Windows.
-        folder, exe, marker = self.plant(required_path("GROMEL_SYSTEM_FOLDER_LOAD"))
+        folder, exe = plant(self.session, required_path("GROMEL_SYSTEM_FOLDER_LOAD"))
         for how in ("call", "path"):
             with self.subTest(how=how):
-                marker.unlink(missing_ok=True)
+                for marker in folder.glob("*-loaded.txt"):
+                    marker.unlink()
                 code, out = self.session.run([exe, how, "comctl32.dll"], timeout=60, cwd=folder,
                                              log_name=f"system-folder-load-{how}",
                                              WINEDLLOVERRIDES=WINDOWS_DLL_ORDER)
                 self.assertEqual(code, 0, out)
                 self.assertIn(out.strip().lower(),
                               {rf"{system}\comctl32.dll" for system in SYSTEM_FOLDERS})
-                self.assertFalse(marker.exists(), "the planted DLL ran")
+                self.assertEqual(planted_dlls_that_ran(folder), [])
 
     def test_a_start_loads_every_dll_from_the_system_folder_and_no_crypto(self):
         # Opened under the resting pointer, its first mouse message brings comctl32 and the

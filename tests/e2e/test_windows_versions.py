@@ -1,0 +1,220 @@
+"""The launcher on each Windows it runs on, 7 to 11, each with only the functions and the DPI
+protocol of that version (windows_versions.py): one table of versions against the behaviours that
+depend on them. Where a version takes another path, the result must be the newest Windows' own."""
+
+import json
+import shutil
+import unittest
+
+from PIL import ImageChops
+
+from e2e import COMMAND_LINES, GAME, TITLE, LauncherTest, layout, rect_of, required_path
+from screens import client_shot
+from test_planted import (SYSTEM_FOLDERS, WINDOWS_DLL_ORDER, loaded_dlls, plant,
+                          planted_dlls_that_ran)
+from windows_versions import WINDOWS_VERSIONS
+
+STATUS_STACK_BUFFER_OVERRUN = 0xC0000409
+EXCEPTION_NONCONTINUABLE = 1
+LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
+FAST_FAIL_STACK_COOKIE_CHECK_FAILURE = 2
+
+
+def mul_div(value, numerator, denominator):
+    """Windows' MulDiv for positive values: the nearest, halves away from zero."""
+    return (2 * value * numerator + denominator) // (2 * denominator)
+
+
+class WindowsVersionsTest(LauncherTest):
+    references = {}  # dpi -> what the newest Windows shows of a launcher opened there
+
+    def setUp(self):
+        super().setUp()
+        # The pointer off the window, so that nothing hovers and every shot is alike.
+        self.driver("point-at", "0", "0")
+
+    def at_dpi(self, dpi):
+        if self.session.dpi != dpi:
+            self._end_launcher()
+            self.session.set_dpi(dpi)
+
+    def appearance(self, name):
+        """The client area's size, the controls' places and fonts, and the client area as the
+        display shows it, once painted."""
+        window = self.describe()
+        size = window["clientSize"]
+        shot = client_shot(self, window)
+        shot.save(self.logs / f"{self._testMethodName}-{name}.png")
+        return {"window": rect_of(window["windowRect"]),
+                "client": (size["width"], size["height"]),
+                "controls": {c["id"]: rect_of(c["rect"]) for c in window["children"]},
+                "fonts": self.driver("fonts"),
+                "shot": shot}
+
+    def reference(self, dpi):
+        """What the launcher shows opened at dpi on the newest Windows, whose layout the other
+        suites check: at that DPI every version must show the same."""
+        if dpi not in WindowsVersionsTest.references:
+            self.at_dpi(dpi)
+            self.start_launcher()
+            seen = self.appearance(f"newest-at-{dpi}")
+            self.assertEqual(seen["client"], layout(dpi)[0])
+            WindowsVersionsTest.references[dpi] = seen
+            self._end_launcher()
+        return WindowsVersionsTest.references[dpi]
+
+    def assert_shows(self, seen, dpi, framed_alike=False):
+        """What seen shows is what the newest Windows shows at dpi: where the frame is drawn at
+        that DPI too, the whole window, at the same place."""
+        want = self.reference(dpi)
+        if framed_alike:
+            self.assertEqual(seen["window"], want["window"], "the window's place and size")
+        self.assertEqual(seen["client"], want["client"], "the client area at that DPI")
+        self.assertEqual(seen["controls"], want["controls"], "the controls' places")
+        self.assertEqual(seen["fonts"], want["fonts"], "the controls' fonts")
+        # Picture, band, faces and texts, pixel for pixel.
+        self.assertEqual(seen["shot"].size, want["shot"].size)
+        self.assertIsNone(ImageChops.difference(seen["shot"], want["shot"]).getbbox(),
+                          "the client area as painted: where it differs")
+
+    def test_it_opens_at_the_system_dpi_as_the_newest_windows_does(self):
+        for dpi in (96, 144):
+            self.reference(dpi)
+            self.at_dpi(dpi)
+            for version in WINDOWS_VERSIONS:
+                with self.subTest(version=version.name, dpi=dpi):
+                    self.start_launcher(version=version)
+                    self.assert_shows(self.appearance(f"{version.name}-at-{dpi}"), dpi,
+                                      framed_alike=True)
+
+    def test_on_a_monitor_of_another_dpi_it_opens_at_that_monitor_s_dpi(self):
+        # The system DPI is the primary monitor's when the user logged on; the window may open
+        # on a monitor of another DPI, or on one whose scaling has changed since. Windows 7 has
+        # one DPI for every monitor.
+        self.reference(96)
+        self.reference(144)
+        self.at_dpi(96)
+        for version in WINDOWS_VERSIONS:
+            with self.subTest(version=version.name):
+                self.start_launcher(version=version, monitor_dpi=144)
+                want = 96 if version.dpi_protocol == "system" else 144
+                self.assert_shows(self.appearance(f"{version.name}-on-144"), want)
+
+    def test_a_move_to_a_monitor_of_another_dpi_is_laid_out_exactly_there(self):
+        self.reference(120)
+        self.reference(144)
+        self.at_dpi(96)
+        for version in WINDOWS_VERSIONS:
+            with self.subTest(version=version.name):
+                if version.dpi_protocol == "system":
+                    self.skipTest("Windows 7 has one DPI for every monitor: no move changes it")
+                self.start_launcher(version=version)
+                current = 96
+                for dpi, corner in ((144, (40, 10)), (120, (100, 30))):
+                    if version.dpi_protocol == "v1":
+                        # Windows scales the old rectangle by the change, frame and all.
+                        before = self.describe()["windowRect"]
+                        size = (mul_div(before["right"] - before["left"], dpi, current),
+                                mul_div(before["bottom"] - before["top"], dpi, current))
+                        protocol = ["--v1"]
+                    else:
+                        # Windows asks for the size there first.
+                        asked = self.driver("dpiscaledsize", str(dpi))
+                        size, protocol = (asked["width"], asked["height"]), []
+                    left, top = corner
+                    self.driver("dpichanged", str(dpi), str(left), str(top), str(left + size[0]),
+                                str(top + size[1]), *protocol)
+                    current = dpi
+                    seen = self.appearance(f"{version.name}-moved-to-{dpi}")
+                    rect = self.describe()["windowRect"]
+                    self.assertEqual((rect["left"], rect["top"]), corner, "the suggested corner")
+                    self.assert_shows(seen, dpi)
+                self.assert_still_running()
+
+    def test_no_dll_comes_from_the_exe_s_folder_beyond_what_that_windows_allows(self):
+        for version in WINDOWS_VERSIONS:
+            with self.subTest(version=version.name):
+                folder, exe = plant(self.session, self.exe, ("COMCTL32.DLL", "UXTHEME.DLL"))
+                self.install_game("missing")
+                # Started from its own folder, so the planted DLLs are in the current one too. The
+                # tooltip needs comctl32, and the error box whatever Windows loads for it.
+                self.start_launcher(version=version, exe=exe, cwd=folder,
+                                    WINEDLLOVERRIDES=WINDOWS_DLL_ORDER,
+                                    WINEDEBUG="+pid,+loaddll,+relay")
+                self.assertEqual(self.driver("tooltip", "Text1")["text"], "ROCKIN!")
+                self.driver("click", "Command2")
+                self.error_box()
+                self.answer_box()
+
+                # comctl32 is loaded by its place in the system folder. Without
+                # SetDefaultDllDirectories (Windows 7 without KB2533623) Windows looks for a DLL
+                # that it loads by name, uxtheme here, in the exe's folder first, for every program.
+                self.assertEqual(planted_dlls_that_ran(folder),
+                                 [] if version.limits_dll_search else ["uxtheme.dll"])
+                # The limit for the whole process where this Windows has it, and else at least
+                # the current folder taken out of the search.
+                limits = [(c.name, c.texts[0] or c.args[0]) for c in self.relay()
+                          if c.name in ("SetDefaultDllDirectories", "SetDllDirectoryW")]
+                self.assertEqual(limits, [("SetDefaultDllDirectories", LOAD_LIBRARY_SEARCH_SYSTEM32)]
+                                 if version.limits_dll_search else [("SetDllDirectoryW", 'L""')])
+                loaded = [d for d in loaded_dlls(self.launcher.log_err, int(self.window["pid"]))
+                          if d.lower().endswith("\\comctl32.dll")]
+                self.assertTrue(loaded)
+                self.assertEqual([d for d in loaded
+                                  if d.lower().rsplit("\\", 1)[0] not in SYSTEM_FOLDERS], [])
+
+    def test_a_smashed_stack_ends_as_a_stack_cookie_failure(self):
+        folder = self.session.drive_c / "StackSmash"
+        for version in WINDOWS_VERSIONS:
+            with self.subTest(version=version.name):
+                shutil.rmtree(folder, ignore_errors=True)
+                folder.mkdir()
+                program = shutil.copy(required_path("GROMEL_STACK_SMASH"), folder)
+                reports = folder / "failure-reports.jsonl"
+                code, out = self.session.run(version.runner(program, "smash", failure_log=reports),
+                                             timeout=60, log_name="smash", WINEDEBUG="+pid,+seh")
+                self.assertEqual(json.loads(out)["exitCode"], STATUS_STACK_BUFFER_OVERRUN)
+                self.assertFalse((folder / "stack-smash-ran-on.txt").exists(),
+                                 "neither the line after the smash nor an exit handler ran")
+                trace = (self.logs / "smash.err").read_text(errors="replace")
+                # Wine raises int 29h's exception in the kernel's place, and reports it as
+                # unhandled: code c0000409, which nothing else in the program raises.
+                fast_failed = "Unhandled exception code c0000409" in trace
+                report = [json.loads(line) for line in reports.read_text().splitlines()] \
+                    if reports.exists() else []
+                if version.fast_fail:
+                    self.assertTrue(fast_failed, "ended through fast fail")
+                    self.assertEqual(report, [], "past every filter")
+                else:
+                    # As Windows' compilers did before fast fail: the unhandled-exception filter,
+                    # where Windows Error Reporting records it, with the program's own filter
+                    # taken off first; then the process ends.
+                    self.assertFalse(fast_failed)
+                    self.assertEqual(len(report), 1, report)
+                    self.assertEqual(report[0]["code"], STATUS_STACK_BUFFER_OVERRUN)
+                    self.assertEqual(report[0]["flags"], EXCEPTION_NONCONTINUABLE)
+                    self.assertEqual((report[0]["parameterCount"], report[0]["firstParameter"]),
+                                     (1, FAST_FAIL_STACK_COOKIE_CHECK_FAILURE))
+                    self.assertEqual(report[0]["programFilter"], 0, "no filter of the program")
+
+    def test_a_game_that_cannot_start_is_told_in_a_box_in_front_of_the_window(self):
+        self.install_game("missing")
+        for version in WINDOWS_VERSIONS:
+            with self.subTest(version=version.name):
+                self.start_launcher(version=version)
+                self.driver("click", "Command2")
+                box, message = self.error_box()
+                self.assertEqual(box["caption"], TITLE)
+                what, line, _, hint = message.split("\n\n")
+                self.assertEqual((what, line), ("The game could not be started.",
+                                                COMMAND_LINES["Command2"]))
+                self.assertIn(GAME, hint)
+                owner = self.driver("box")
+                self.assertEqual(owner["owner"], self.window["hwnd"])
+                self.assertTrue(owner["foreground"])
+                self.answer_box()
+                self.assertFalse(self.record.exists(), "no game was started")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,176 @@
+// gromel-windows-version.dll: loaded by as-windows.exe into a program it has started suspended,
+// it makes the program's own calls find an older Windows: the functions that Windows lacks
+// missing, the DLL search flags refused, no fast fail, the monitor's DPI, and Windows Error
+// Reporting's filter standing in as a log. Only the program's import table is patched, so
+// Windows' own DLLs go on as they are.
+
+#include <windows.h>
+
+#include "WindowsVersion.h"
+
+namespace {
+
+// Set once, before the program's own thread runs, and only read after.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+WindowsVersion version{};
+// The filter that the program set last, which Windows' filter would call first.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+LPTOP_LEVEL_EXCEPTION_FILTER programFilter = nullptr;
+
+bool IsMissing(const char* name) noexcept {
+    for (int i = 0; i < version.missingCount; ++i)
+        if (lstrcmpA(version.missing[i], name) == 0) return true;
+    return false;
+}
+
+// The file part of a DLL's name, as the search would take it.
+const wchar_t* FilePart(const wchar_t* name) noexcept {
+    const wchar_t* part = name;
+    for (const wchar_t* c = name; *c; ++c)
+        if (*c == L'\\' || *c == L'/') part = c + 1;
+    return part;
+}
+
+bool IsAbsent(const wchar_t* name) noexcept {
+    for (int i = 0; i < version.absentDllCount; ++i)
+        if (lstrcmpiW(version.absentDlls[i], FilePart(name)) == 0) return true;
+    return false;
+}
+
+UINT WINAPI DpiForWindow(HWND) { return version.monitorDpi; }
+
+HRESULT WINAPI DpiForMonitor(HMONITOR, int, UINT* dpiX, UINT* dpiY) {
+    *dpiX = *dpiY = version.monitorDpi;
+    return S_OK;
+}
+
+template <class Function>
+FARPROC AsProc(Function* function) noexcept {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+FARPROC WINAPI VersionGetProcAddress(HMODULE module, LPCSTR name) {
+    if (IS_INTRESOURCE(name)) return GetProcAddress(module, name);
+    if (IsMissing(name)) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    const FARPROC found = GetProcAddress(module, name);
+    if (found && version.monitorDpi) {
+        if (lstrcmpA(name, "GetDpiForWindow") == 0) return AsProc(DpiForWindow);
+        if (lstrcmpA(name, "GetDpiForMonitor") == 0) return AsProc(DpiForMonitor);
+    }
+    return found;
+}
+
+HMODULE WINAPI VersionLoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
+    constexpr DWORD kSearchFlags = 0x1F00;  // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR to DEFAULT_DIRS
+    if (!version.knowsSearchFlags && (flags & kSearchFlags)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (name && IsAbsent(name)) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return LoadLibraryExW(name, file, flags);
+}
+
+BOOL WINAPI VersionIsProcessorFeaturePresent(DWORD feature) {
+    if (feature == PF_FASTFAIL_AVAILABLE) return version.hasFastFail;
+    return IsProcessorFeaturePresent(feature);
+}
+
+LPTOP_LEVEL_EXCEPTION_FILTER WINAPI
+VersionSetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
+    programFilter = filter;
+    return SetUnhandledExceptionFilter(filter);
+}
+
+void AppendLine(const char* line) noexcept {
+    const HANDLE log = CreateFileW(version.failureLog, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(log, line, static_cast<DWORD>(lstrlenA(line)), &written, nullptr);
+    CloseHandle(log);
+}
+
+// Stands in for Windows Error Reporting: writes down what it was handed and which filter of the
+// program would have run first, then lets the program end.
+LONG WINAPI VersionUnhandledExceptionFilter(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+    char line[256];
+    wsprintfA(
+        line,
+        "{\"code\":%lu,\"flags\":%lu,\"address\":%lu,\"parameterCount\":%lu,"
+        "\"firstParameter\":%lu,\"programFilter\":%lu}\r\n",
+        record.ExceptionCode, record.ExceptionFlags,
+        static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(record.ExceptionAddress)),
+        record.NumberParameters,
+        static_cast<unsigned long>(record.NumberParameters ? record.ExceptionInformation[0] : 0),
+        static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(programFilter)));
+    AppendLine(line);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+struct Replacement {
+    const char* name;
+    FARPROC with;
+    bool wanted;
+};
+
+// Points the program's imports of these kernel32 functions at ours.
+int PatchImports(Replacement* replacements, int count) noexcept {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    int patched = 0;
+    for (auto* dll =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         dll->Name; ++dll) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + dll->Name), "kernel32.dll") != 0)
+            continue;
+        const auto* names =
+            reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            for (int i = 0; i < count; ++i) {
+                Replacement& r = replacements[i];
+                if (!r.wanted || lstrcmpA(reinterpret_cast<const char*>(byName->Name), r.name) != 0)
+                    continue;
+                DWORD protection = 0;
+                if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
+                                    &protection))
+                    return 0;
+                slots->u1.Function = reinterpret_cast<ULONG_PTR>(r.with);
+                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection,
+                               &protection);
+                ++patched;
+            }
+        }
+    }
+    return patched;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) DWORD WINAPI ApplyWindowsVersion(LPVOID given) {
+    version = *static_cast<const WindowsVersion*>(given);
+    const bool logFailures = version.failureLog[0] != L'\0';
+    Replacement replacements[] = {
+        {"GetProcAddress", AsProc(VersionGetProcAddress), true},
+        {"LoadLibraryExW", AsProc(VersionLoadLibraryExW), true},
+        {"IsProcessorFeaturePresent", AsProc(VersionIsProcessorFeaturePresent), true},
+        {"SetUnhandledExceptionFilter", AsProc(VersionSetUnhandledExceptionFilter), logFailures},
+        {"UnhandledExceptionFilter", AsProc(VersionUnhandledExceptionFilter), logFailures},
+    };
+    return static_cast<DWORD>(PatchImports(replacements, ARRAYSIZE(replacements)));
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
