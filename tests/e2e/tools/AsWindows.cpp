@@ -14,7 +14,6 @@
 
 #include <cwchar>
 #include <string>
-#include <vector>
 
 #include "DriverError.h"
 #include "Json.h"
