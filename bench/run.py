@@ -28,7 +28,9 @@ MINIMAL_CAPTION = "GROMEL BENCH: MINIMAL WINDOW"
 
 STARTUP_GOAL = 1.15  # against the floor: the minimal window plus the explode effect
 MEMORY_GOAL = 1.25   # against the minimal window
-EXE_GOAL_BYTES = 232 * 1024
+# 232 KB, and the 512 bytes of code that the stack protector adds to the platform-free core's
+# functions (the picture's decoding and resampling).
+EXE_GOAL_BYTES = 232 * 1024 + 512
 EFFECT_GOAL = 1.05   # against the bare Rectangle calls
 EFFECT_WARMUP_PAIRS = 10
 

@@ -24,7 +24,9 @@ target_link_options(gromel_platform INTERFACE
 # ours (stackguard/StackGuard.cpp), set at the program's entry before the C runtime starts: GCC's
 # libssp would fetch it from advapi32's crypto, which loads DLLs before wWinMain. A target whose
 # GROMEL_STACK_GUARD is OFF (the benchmarks' baselines) goes without both, and so do DLLs, which
-# would need an entry of their own; ours are only the tests' hooks and planted fixture.
+# would need an entry of their own; ours are only the tests' hooks and planted fixture. The
+# platform-free cores link this target privately: on Windows they go into programs of ours, and
+# are compiled as those are, protector included, while their consumers link the guard.
 set(guarded $<AND:$<NOT:$<STREQUAL:$<TARGET_PROPERTY:GROMEL_STACK_GUARD>,OFF>>,$<NOT:${dll}>>)
 set(gui $<BOOL:$<TARGET_PROPERTY:WIN32_EXECUTABLE>>)
 target_compile_options(gromel_platform INTERFACE $<${guarded}:-fstack-protector-strong>)
