@@ -45,6 +45,7 @@ std::string DpiScaledSizeCommand(const Options& options, const Deadline& deadlin
 std::string FontsCommand(const Options& options, const Deadline& deadline);
 std::string ProcessCommand(const Options& options, const Deadline& deadline);
 std::string EndProcessCommand(const Options& options, const Deadline& deadline);
+std::string ImageWordCommand(const Options& options, const Deadline& deadline);
 std::string IconsCommand(const Options& options, const Deadline& deadline);
 
 // Whole-string number parsing; anything else ends the command as a usage error.

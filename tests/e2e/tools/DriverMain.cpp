@@ -64,6 +64,7 @@ constexpr Command kCommands[] = {
     {L"icons", IconsCommand, 0, 0, kWindow},
     {L"process", ProcessCommand, 1, 1, kTimeout},
     {L"end-process", EndProcessCommand, 1, 1, kTimeout},
+    {L"image-word", ImageWordCommand, 1, 1, kWindow},
 };
 
 constexpr char kUsage[] =
@@ -106,6 +107,8 @@ constexpr char kUsage[] =
     "                     each null or {width, height, onBlack, onWhite} (RRGGBB rows)\n"
     "  process PID        whether the process with that id still runs\n"
     "  end-process PID    end that process if it still runs\n"
+    "  image-word RVA     the 32-bit word at that offset of the image that made the window,\n"
+    "                     read in its process: {base, value}\n"
     "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up;\n"
     "         send-click: N clicks), --cancelled (endsession),\n"

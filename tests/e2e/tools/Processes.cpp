@@ -1,12 +1,17 @@
 // Asks after another process by its id, and ends it: for the stand-in game, which outlives the
-// launcher that started it.
+// launcher that started it. Reads a word of the launcher's image as it runs.
 
 #include "Commands.h"
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "DriverError.h"
 #include "Json.h"
+#include "ProbeClient.h"
+#include "RemoteMemory.h"
+#include "TopLevelWindow.h"
 #include "runtime/Win32Handles.h"
 
 namespace {
@@ -47,4 +52,16 @@ std::string EndProcessCommand(const Options& options, const Deadline& deadline) 
             throw DriverError(kExitTimeout, "timed out: the process did not end");
     }
     return JsonLine({{"pid", pid}, {"ended", wasRunning}});
+}
+
+std::string ImageWordCommand(const Options& options, const Deadline&) {
+    const auto rva = static_cast<DWORD>(ParseInteger(options.args[0], 0, 0x7FFFFFFF, "RVA"));
+    const HWND hwnd = RequireWindow(options.title);
+    // The window's instance is the module that created it: the exe, wherever ASLR put it.
+    const auto base = static_cast<DWORD_PTR>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
+    if (!base) throw Win32Error("GetWindowLongPtrW");
+    const UniqueHandle process = OpenForMemory(hwnd);
+    std::uint32_t word = 0;
+    ReadRemote(process.get(), reinterpret_cast<const void*>(base + rva), &word, sizeof word);
+    return JsonLine({{"base", base}, {"value", word}});
 }

@@ -1,9 +1,17 @@
 #pragma once
-// Memory in the launcher's address space, for a message whose pointer no system marshals.
+// Memory in the launcher's address space, for a message whose pointer no system marshals, and
+// the launcher's own memory read in place.
 
 #include <windows.h>
 
 #include "DriverError.h"
+
+// Reads size bytes at address in another process; fails unless it has read them all.
+inline void ReadRemote(HANDLE process, const void* address, void* data, SIZE_T size) {
+    SIZE_T done = 0;
+    if (!ReadProcessMemory(process, address, data, size, &done) || done != size)
+        throw Win32Error("ReadProcessMemory");
+}
 
 // Memory committed in another process, released by its owner.
 class RemoteMemory {
@@ -26,11 +34,7 @@ public:
             throw Win32Error("WriteProcessMemory");
     }
 
-    void Read(void* data, SIZE_T size) const {
-        SIZE_T done = 0;
-        if (!ReadProcessMemory(process_, address_, data, size, &done) || done != size)
-            throw Win32Error("ReadProcessMemory");
-    }
+    void Read(void* data, SIZE_T size) const { ReadRemote(process_, address_, data, size); }
 
 private:
     HANDLE process_;
