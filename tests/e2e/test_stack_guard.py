@@ -1,6 +1,6 @@
 """The stack protector's guard: set anew at each start of the launcher and of a program built like
 it, never zero and never the value it starts from, and a smashed buffer ends such a program at
-once as a stack-cookie failure."""
+once as a stack-cookie failure, where without the protector it runs into the smashed frame."""
 
 import shutil
 import unittest
@@ -21,12 +21,14 @@ class StackGuardTest(LauncherTest):
         folder = self.session.drive_c / "StackSmash"
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir()
-        self.program = shutil.copy(required_path("GROMEL_STACK_SMASH"), folder)
+        self.programs = {name: shutil.copy(required_path(variable), folder) for name, variable in
+                         (("guarded", "GROMEL_STACK_SMASH"),
+                          ("unguarded", "GROMEL_STACK_SMASH_UNGUARDED"))}
         self.marker = folder / "stack-smash-ran-on.txt"
 
-    def stack_smash(self, *args):
-        code, out = self.session.run([self.program, *args], timeout=60,
-                                     log_name=f"stack-smash-{args[0]}")
+    def stack_smash(self, *args, build="guarded"):
+        code, out = self.session.run([self.programs[build], *args], timeout=60,
+                                     log_name=f"stack-smash-{build}-{args[0]}")
         self.assertEqual(code, 0, out)
         return int(out.strip(), 16)
 
@@ -53,6 +55,10 @@ class StackGuardTest(LauncherTest):
         self.assertEqual(self.stack_smash("status", "smash"), STATUS_STACK_BUFFER_OVERRUN)
         # Neither the line after the smash nor the program's exit handlers ran.
         self.assertFalse(self.marker.exists())
+        # Built without the protector, the same overrun ends the program some other way: the
+        # status above is the protector's doing, not the smash's.
+        self.assertNotEqual(self.stack_smash("status", "smash", build="unguarded"),
+                            STATUS_STACK_BUFFER_OVERRUN)
 
 
 if __name__ == "__main__":

@@ -17,9 +17,10 @@ PROTECTOR = "-fstack-protector-strong"
 # The targets whose units go without it, each for its reason: the guard's own library sets the
 # guard that the protector checks; the tests' DLLs (the driver's probe, the planted fixture and
 # the older Windows' stand-in) have no entry of their own to set one; the benchmarks' baselines
-# leave out the guard's work, which counts against the launcher.
+# leave out the guard's work, which counts against the launcher; and the stack smasher is built
+# once without it, to show what it prevents.
 UNPROTECTED = {"stack_guard", "probe_dll", "planted_dll", "windows_version_dll",
-               "bench_minimal_window", "bench_floor"}
+               "bench_minimal_window", "bench_floor", "stack_smash_unguarded"}
 TARGET_FOLDER = re.compile(r"CMakeFiles/(\w+)\.dir/")
 
 

@@ -1,4 +1,6 @@
-// A program built like the launcher, with its stack guard, that overruns a buffer on request.
+// A program built like the launcher, with its stack guard, that overruns a buffer on request;
+// built a second time without the protector and the guard's entry, to show what the overrun does
+// there.
 //
 //   stack-smash guard          prints the guard that this start was given, in hex
 //   stack-smash smash          overruns a local buffer; if it ever gets past that, or to its
@@ -44,13 +46,24 @@ void LeaveMarker() {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
-// Zeros over the buffer and the one word past its end, where GCC keeps this frame's copy of the
-// guard; the length is volatile, so the compiler cannot see the overrun and drop it.
+// Past the buffer's end: more than the whole frame, its saved registers and its return address,
+// so the overrun reaches this frame's copy of the guard wherever the compiler keeps it.
+constexpr std::size_t kOverrun = 32 * sizeof(std::uintptr_t);
+
+// Zeros over the buffer and beyond; the length is volatile, so the compiler cannot see the
+// overrun and drop it.
 [[gnu::noinline]] void Smash() {
     char buffer[16];
-    volatile std::size_t length = sizeof buffer + sizeof(std::uintptr_t);
+    volatile std::size_t length = sizeof buffer + kOverrun;
     std::memset(buffer, 0, length);
     __asm__ volatile("" : : "r"(buffer) : "memory");
+}
+
+// Without the guard the smashed frame crashes as it returns. The process ends with the crash's
+// status, as where no debugger is set up, instead of waiting in the system's crash dialog.
+LONG WINAPI EndWithExceptionCode(EXCEPTION_POINTERS* exception) {
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 
 int RunAndReport(const wchar_t* arguments) {
@@ -82,6 +95,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         return 0;
     }
     if (line == L"smash") {
+        SetUnhandledExceptionFilter(EndWithExceptionCode);
         std::atexit(LeaveMarker);
         Smash();
         LeaveMarker();
