@@ -16,7 +16,18 @@ NOT_A_PROGRAM = f"The file at {GAME} is not a program this Windows can run"
 NO_ACCESS = f"Windows did not let the launcher open {GAME}."
 
 
-class FailedStartCase(LauncherTest):
+class ErrorBoxCase(LauncherTest):
+    def assert_poked_window_stays(self):
+        """Close requests, a click, a log-off and a DPI change sent to the window behind the box:
+        it stays, and lets the log-off go on."""
+        poked = self.driver("poke-window")
+        self.assertTrue(poked["windowExists"])
+        # Windows ends the session only if every program answers WM_QUERYENDSESSION with TRUE:
+        # a box waiting for the user must not hold up the user's own log-off.
+        self.assertEqual(poked["queryEndSession"], 1, "the log-off is not blocked")
+
+
+class FailedStartCase(ErrorBoxCase):
     def assert_one_failed_start_and_nothing_after(self):
         """The launcher's own calls: one failed start of the game, then no effect at all, and no
         game running. Returns the calls and where the start is."""
@@ -101,7 +112,7 @@ class ErrorBoxOwnerTest(FailedStartCase):
         self.assertTrue(box["foreground"])
 
         # Close requests, a click, a log-off and a DPI change reach the window meanwhile.
-        self.assertTrue(self.driver("poke-window")["windowExists"])
+        self.assert_poked_window_stays()
         self.assert_still_running()
         after = self.driver("box")
         self.assertEqual(after["hwnd"], box["hwnd"], "the box is still up")
@@ -148,7 +159,7 @@ class InputBeforeTheBoxTest(LauncherTest):
                 self.answer_box()
 
 
-class FailedLoadTest(LauncherTest):
+class FailedLoadTest(ErrorBoxCase):
     # Left, top, width and height of the window as failing-load places it: the opening effect's
     # early frames fit 16 bits, its later ones reach past 32767 on the right.
     PLACE = (32167, 100, 800, 600)
@@ -188,7 +199,7 @@ class FailedLoadTest(LauncherTest):
         self.assertTrue(box["foreground"], "in front")
         # The hidden window takes no close request while the box is up: it would go, and its
         # quit request would take the box with it before the user has read it.
-        self.assertTrue(self.driver("poke-window")["windowExists"])
+        self.assert_poked_window_stays()
         self.assert_still_running()
         self.answer_box()
 
