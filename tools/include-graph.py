@@ -2,7 +2,9 @@
 """Prints which folders include which, from the #include lines of the C++ sources.
 
     tools/include-graph.py            the folders and their includes, layer by layer
-    tools/include-graph.py --check    also fails on a cycle, or on a layer that includes one above it
+    tools/include-graph.py --check    also fails on a cycle, on a layer that includes one above it,
+                                      or on a layer above the runtime that includes one of the
+                                      runtime's own headers
 
 A folder is a top-level folder (runtime, effects, launcher, resources) or, below tests/, tools/
 and bench/, the folder a source lies in. Includes are written from the repository's root
@@ -20,6 +22,9 @@ REPO = Path(__file__).resolve().parents[1]
 # The product's layers, lowest first: each may include itself and those before it.
 LAYERS = ["runtime", "effects", "launcher"]
 ALLOWED = {"launcher": {"resources"}}
+# The form's state belongs to the runtime: the layers above see the form through runtime/Form.h.
+# Its header is the runtime's own, and so is every runtime header that includes it.
+RUNTIME_STATE = "runtime/FormState.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -31,24 +36,47 @@ def folder_of(path):
 
 
 def sources():
+    """{path: text} of the C++ sources and resource scripts that git knows."""
     listed = subprocess.run(["git", "ls-files", "*.cpp", "*.h", "*.rc"], cwd=REPO, check=True,
                             capture_output=True, text=True).stdout.split()
-    return [p for p in listed if (REPO / p).exists()]
+    return {p: (REPO / p).read_text(errors="replace") for p in listed if (REPO / p).exists()}
 
 
-def graph():
+def includes(files):
+    """{source: [included path, ...]}, for the includes written from the repository's root."""
+    return {source: [i for i in INCLUDE.findall(text) if "/" in i] for source, text in files.items()}
+
+
+def graph(files):
     """{folder: {included folder: number of includes}}, without includes of a folder's own files."""
     edges = defaultdict(lambda: defaultdict(int))
-    for source in sources():
+    folders = {folder_of(source) for source in files}
+    for source, included in includes(files).items():
         here = folder_of(source)
         edges[here]
-        for included in INCLUDE.findall((REPO / source).read_text(errors="replace")):
-            if "/" not in included:
-                continue
-            there = folder_of(included)
-            if there != here and (REPO / there).is_dir():
+        for there in map(folder_of, included):
+            if there != here and there in folders:
                 edges[here][there] += 1
     return edges
+
+
+def runtime_own(files):
+    """The runtime's own headers: its state's, and those that include one of them."""
+    included = includes(files)
+    own = {RUNTIME_STATE}
+    while True:
+        more = {source for source, paths in included.items()
+                if folder_of(source) == "runtime" and source.endswith(".h") and own & set(paths)}
+        if more <= own:
+            return own
+        own |= more
+
+
+def into_the_runtime(files):
+    """(source, header) where a layer above the runtime includes one of the runtime's own."""
+    own = runtime_own(files)
+    return [(source, header) for source, paths in sorted(includes(files).items())
+            if folder_of(source) in LAYERS[1:] for header in paths if header in own]
 
 
 def find_cycle(edges):
@@ -86,11 +114,26 @@ def upward_includes(edges):
     return wrong
 
 
+def failures(files):
+    """What --check fails on, in words."""
+    edges = graph(files)
+    found = []
+    cycle = find_cycle(edges)
+    if cycle:
+        found.append("a cycle: " + " -> ".join(cycle))
+    found += [f"{here} includes {there}, a layer above it or outside it"
+              for here, there in upward_includes(edges)]
+    found += [f"{source} includes {header}, the runtime's own"
+              for source, header in into_the_runtime(files)]
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
-    edges = graph()
+    files = sources()
+    edges = graph(files)
     order = LAYERS + ["resources"] + sorted(set(edges) - set(LAYERS) - {"resources"})
     for here in order:
         targets = edges.get(here, {})
@@ -98,15 +141,10 @@ def main():
         print(f"{here:<24} -> {listed or 'nothing'}")
     if not args.check:
         return 0
-    failures = []
-    cycle = find_cycle(edges)
-    if cycle:
-        failures.append("a cycle: " + " -> ".join(cycle))
-    failures += [f"{here} includes {there}, a layer above it or outside it"
-                 for here, there in upward_includes(edges)]
-    for failure in failures:
+    found = failures(files)
+    for failure in found:
         print(f"include-graph: {failure}", file=sys.stderr)
-    return 1 if failures else 0
+    return 1 if found else 0
 
 
 if __name__ == "__main__":
