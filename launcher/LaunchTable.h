@@ -58,6 +58,19 @@ inline constexpr std::array<LaunchEntry, 3> kLaunchTable = {{
     MakeLaunchEntry(IDC_COMMAND3, L"C:\\Duke3d\\Duke3d map gromel /s4"),
 }};
 
+// Whether each row names a control of its own: of two rows for one button, the second would never
+// be found.
+template <std::size_t N>
+constexpr bool ControlIdsAreUnique(const std::array<LaunchEntry, N>& table) noexcept {
+    for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t j = i + 1; j < N; ++j) {
+            if (table[i].controlId == table[j].controlId) return false;
+        }
+    }
+    return true;
+}
+static_assert(ControlIdsAreUnique(kLaunchTable), "two launch lines for one button");
+
 // The row of a difficulty button, or null for any other control.
 constexpr const LaunchEntry* FindLaunchEntry(std::uint16_t controlId) noexcept {
     for (const LaunchEntry& entry : kLaunchTable) {

@@ -20,6 +20,18 @@ std::vector<std::wstring> Words(const std::wstring& line) {
     return words;
 }
 
+// The build's check of the table, on tables made up for it: a second row for a button, next to
+// the first or not, stops the build.
+constexpr std::array<LaunchEntry, 3> kOneRowEach = {
+    {MakeLaunchEntry(1, L"a"), MakeLaunchEntry(2, L"b"), MakeLaunchEntry(3, L"c")}};
+constexpr std::array<LaunchEntry, 3> kTwoRowsForTheFirst = {
+    {MakeLaunchEntry(1, L"a"), MakeLaunchEntry(2, L"b"), MakeLaunchEntry(1, L"c")}};
+constexpr std::array<LaunchEntry, 3> kTwoRowsForTheLast = {
+    {MakeLaunchEntry(1, L"a"), MakeLaunchEntry(3, L"b"), MakeLaunchEntry(3, L"c")}};
+static_assert(ControlIdsAreUnique(kOneRowEach));
+static_assert(!ControlIdsAreUnique(kTwoRowsForTheFirst));
+static_assert(!ControlIdsAreUnique(kTwoRowsForTheLast));
+
 TEST(LaunchTable, EachButtonStartsTheGameOnTheLevelAtItsSkill) {
     // From the easiest to the hardest; the easiest passes skill 2, not 1.
     const struct {
