@@ -171,7 +171,9 @@ FormState* StateOf(HWND hwnd, UINT msg, LPARAM lp) noexcept {
     return reinterpret_cast<FormState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-// Exceptions must not unwind through user32: the error is kept and the loop ends.
+// Exceptions must not unwind through user32: the error is kept and the loop ends. A form that
+// has ended has its quit request already, or has its error's box up, which a quit request would
+// close before it is read.
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     FormState* form = StateOf(hwnd, msg, lp);
     if (!form) return DefWindowProcW(hwnd, msg, wp, lp);
@@ -179,8 +181,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
         return Dispatch(*form, hwnd, msg, wp, lp);
     } catch (...) {
         if (!form->pendingError) form->pendingError = std::current_exception();
-        form->ended = true;
-        PostQuitMessage(1);
+        if (!form->ended) {
+            form->ended = true;
+            PostQuitMessage(1);
+        }
         return 0;
     }
 }

@@ -16,11 +16,11 @@ RELAY_INCLUDE = ";".join([
     "user32.GetWindowRect", "user32.GetDC", "user32.ReleaseDC",
     "gdi32.CreateSolidBrush", "gdi32.SelectObject", "gdi32.DeleteObject", "gdi32.Rectangle",
     "user32.GetSysColor", "user32.ShowWindow", "user32.DestroyWindow", "user32.MessageBoxW",
-    "kernel32.CreateProcessW", "kernelbase.CreateProcessW",
+    "user32.PostQuitMessage", "kernel32.CreateProcessW", "kernelbase.CreateProcessW",
     "kernel32.SetDefaultDllDirectories", "kernelbase.SetDefaultDllDirectories",
     "kernel32.SetDllDirectoryW", "kernelbase.SetDllDirectoryW",
 ])
-READY_MARK = "gromel-prefix-ready-4"
+READY_MARK = "gromel-prefix-ready-5"
 # Windows draws "MS Shell Dlg", the face of the default interface font, in Microsoft Sans Serif;
 # Wine in Tahoma, which is narrower. Wine is told Windows' choice, and without Microsoft's font
 # it takes the metric-compatible Liberation Sans, so texts are as wide as Windows makes them.

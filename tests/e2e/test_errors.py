@@ -204,5 +204,28 @@ class FailedLoadTest(ErrorBoxCase):
         self.answer_box()
 
 
+class FailedAfterTheEndTest(ErrorBoxCase):
+    def test_a_handler_that_fails_after_ending_the_program_asks_to_quit_no_more(self):
+        # The program has its quit request once it has ended, and a second one is never posted:
+        # while the error's box is up, it would close the box before the user has read it. No
+        # handler runs while the box is up, so the rule is seen here, where a handler fails
+        # after ending the program, before its box.
+        self.exe = required_path("GROMEL_FAILING_LOAD")
+        self.launcher = self.session.spawn([self.exe, "click"], "failing-click",
+                                           WINEDEBUG="+pid,+relay")
+        self.window = self.driver("wait-window", "--timeout", "40")
+        self.driver("click", "Command1")
+        _, message = self.error_box()
+        self.assertEqual(message, "The click failed after it had ended the program.")
+        self.assert_still_running()
+        self.answer_box()
+
+        calls = self.relay()
+        shown = index_of(calls, "MessageBoxW")
+        self.assertIsNotNone(shown)
+        quits = [c.args[0] for c in calls[:shown] if c.name == "PostQuitMessage"]
+        self.assertEqual(quits, [0], "the end's quit request, and no other")
+
+
 if __name__ == "__main__":
     unittest.main()

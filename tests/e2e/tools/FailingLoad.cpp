@@ -2,6 +2,9 @@
 // launcher's own can, with the effect's overflow error, so that a test sees what the effect and
 // the runtime then do. Given a rectangle, it puts the window there, and the effect overflows
 // where its frames pass the 16-bit range; else far beyond it, before the first frame.
+//
+// failing-load click: the form loads and shows as the launcher's does; a click on Command1 ends
+// the program, then fails, as a handler would whose last step runs after it has ended the program.
 
 #include <windows.h>
 
@@ -9,7 +12,9 @@
 
 #include "effects/modExplode.h"
 #include "launcher/Form1Description.h"
+#include "resources/resource.h"
 #include "runtime/FormProgram.h"
+#include "runtime/RunTimeError.h"
 
 namespace {
 
@@ -30,9 +35,19 @@ void Form_Load(FormState& form) {
 
 const FormEvents kFailingLoadEvents = {Form_Load, nullptr, nullptr, 0};
 
+void Command1_Click(FormState& form) {
+    EndProgram(form);
+    throw RunTimeError{L"The click failed after it had ended the program."};
+}
+
+constexpr ClickEvent kFailingClicks[] = {{IDC_COMMAND1, Command1_Click}};
+const FormEvents kFailingClickEvents = {nullptr, nullptr, kFailingClicks, 1};
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE hinst, HINSTANCE, PWSTR args, int show) {
+    if (std::wcscmp(args, L"click") == 0)
+        return RunFormProgram(hinst, show, kForm1, kFailingClickEvents);
     int left = 0, top = 0, width = 0, height = 0;
     const int given = std::swscanf(args, L"%d %d %d %d", &left, &top, &width, &height);
     if (given == 4)
