@@ -19,6 +19,22 @@ EffectWindow EffectWindowOf(const FormState& form) noexcept {
 
 constexpr wchar_t kStartFailed[] = L"The game could not be started.";
 
+// The codes that the hints are for, written out for the platform-free build, are winerror.h's.
+static_assert(StartError::kFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(StartError::kPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(StartError::kAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(StartError::kBadFormat == ERROR_BAD_FORMAT);
+static_assert(StartError::kSharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(StartError::kLockViolation == ERROR_LOCK_VIOLATION);
+static_assert(StartError::kInvalidStartingCodeseg == ERROR_INVALID_STARTING_CODESEG);
+static_assert(StartError::kInfLoopInRelocChain == ERROR_INFLOOP_IN_RELOC_CHAIN);
+static_assert(StartError::kBadExeFormat == ERROR_BAD_EXE_FORMAT);
+static_assert(StartError::kExeMachineTypeMismatch == ERROR_EXE_MACHINE_TYPE_MISMATCH);
+// MinGW's winerror.h leaves this one out; the Windows SDK's defines it as 740.
+#ifdef ERROR_ELEVATION_REQUIRED
+static_assert(StartError::kElevationRequired == ERROR_ELEVATION_REQUIRED);
+#endif
+
 // What the player can do about the failure, naming where the launcher looked. The error keeps
 // a pointer to it until its box is shown, so it has static storage.
 const wchar_t* HintFor(DWORD error, const LaunchEntry& game) noexcept {

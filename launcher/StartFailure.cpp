@@ -6,21 +6,6 @@
 
 namespace {
 
-// Windows' error codes, by the names winerror.h gives them.
-enum : std::uint32_t {
-    kFileNotFound = 2,
-    kPathNotFound = 3,
-    kAccessDenied = 5,
-    kBadFormat = 11,
-    kSharingViolation = 32,
-    kLockViolation = 33,
-    kInvalidStartingCodeseg = 188,  // the first of the codes for a broken or foreign program
-    kBadExeFormat = 193,
-    kInfiniteLoopInRelocChain = 202,  // the last of them
-    kExeMachineTypeMismatch = 216,
-    kElevationRequired = 740,
-};
-
 constexpr wchar_t kNotFound[] =
     L"The launcher looks for the game at %s and nowhere else. Install the game there, then try "
     L"again.";
@@ -37,6 +22,7 @@ constexpr wchar_t kNeedsAdministrator[] =
 }  // namespace
 
 const wchar_t* StartFailureHint(std::uint32_t systemError) noexcept {
+    using namespace StartError;
     switch (systemError) {
     case kFileNotFound:
     case kPathNotFound: return kNotFound;
@@ -48,7 +34,7 @@ const wchar_t* StartFailureHint(std::uint32_t systemError) noexcept {
     case kLockViolation: return kNoAccess;
     case kElevationRequired: return kNeedsAdministrator;
     }
-    if (systemError >= kInvalidStartingCodeseg && systemError <= kInfiniteLoopInRelocChain)
+    if (systemError >= kInvalidStartingCodeseg && systemError <= kInfLoopInRelocChain)
         return kNotAProgram;
     return nullptr;
 }

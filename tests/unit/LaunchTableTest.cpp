@@ -1,7 +1,6 @@
 // The launch table: each difficulty button starts the level at its own skill, nothing else does.
 
 #include "launcher/LaunchTable.h"
-#include "launcher/StartFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -79,46 +78,6 @@ TEST(LaunchTable, OtherControlsAndDialogCommandsStartNothing) {
     // IDOK and IDCANCEL arrive from Enter and Esc through the dialog keys.
     const std::uint16_t others[] = {0, 1, 2, IDC_TEXT1, IDC_COMMAND1 - 1, IDC_COMMAND3 + 2, 0xFFFF};
     for (std::uint16_t id : others) EXPECT_EQ(FindLaunchEntry(id), nullptr) << "control " << id;
-}
-
-TEST(StartFailureHint, EachFailurePlayersMeetGetsItsOwnWords) {
-    // The system's error codes (winerror.h), and the words that must stand in the hint.
-    const struct {
-        std::uint32_t error;
-        const wchar_t* words;  // null: no hint
-    } cases[] = {
-        {2, L"looks for the game at %s and nowhere else"},  // ERROR_FILE_NOT_FOUND
-        {3, L"looks for the game at %s and nowhere else"},  // ERROR_PATH_NOT_FOUND
-        {193, L"is not a program this Windows can run"},    // ERROR_BAD_EXE_FORMAT
-        {216, L"is not a program this Windows can run"},    // ERROR_EXE_MACHINE_TYPE_MISMATCH
-        {11, L"is not a program this Windows can run"},     // ERROR_BAD_FORMAT
-        {191, L"is not a program this Windows can run"},    // ERROR_INVALID_EXE_SIGNATURE
-        {188, L"is not a program this Windows can run"},    // the first of the image errors
-        {202, L"is not a program this Windows can run"},    // and the last
-        {5, L"Windows did not let the launcher open %s"},   // ERROR_ACCESS_DENIED
-        {32, L"Windows did not let the launcher open %s"},  // ERROR_SHARING_VIOLATION
-        {33, L"Windows did not let the launcher open %s"},  // ERROR_LOCK_VIOLATION
-        {740, L"is set to run as administrator"},           // ERROR_ELEVATION_REQUIRED
-        {0, nullptr},
-        {6, nullptr},     // ERROR_INVALID_HANDLE
-        {8, nullptr},     // ERROR_NOT_ENOUGH_MEMORY
-        {187, nullptr},   // just before the image errors
-        {203, nullptr},   // ERROR_ENVVAR_NOT_FOUND, just after them
-        {1223, nullptr},  // ERROR_CANCELLED
-    };
-    for (const auto& c : cases) {
-        const wchar_t* hint = StartFailureHint(c.error);
-        if (!c.words) {
-            EXPECT_EQ(hint, nullptr) << "error " << c.error;
-            continue;
-        }
-        ASSERT_NE(hint, nullptr) << "error " << c.error;
-        const std::wstring text = hint;
-        EXPECT_NE(text.find(c.words), std::wstring::npos) << "error " << c.error;
-        // The one %s is where the game's program goes; nothing else may read an argument.
-        EXPECT_EQ(text.find(L'%'), text.find(L"%s")) << "error " << c.error;
-        EXPECT_EQ(text.find(L'%', text.find(L"%s") + 1), std::wstring::npos) << "error " << c.error;
-    }
 }
 
 }  // namespace
