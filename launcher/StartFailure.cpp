@@ -1,6 +1,6 @@
 // Hints for the failures players meet when the game is started: it is not there, it is not a
-// program this Windows runs, Windows keeps the launcher from opening it, or it asks to be run as
-// administrator.
+// program this Windows runs, Windows keeps the launcher from opening it, or Windows starts it only
+// as administrator.
 
 #include "launcher/StartFailure.h"
 
@@ -15,9 +15,13 @@ constexpr wchar_t kNotAProgram[] =
 constexpr wchar_t kNoAccess[] =
     L"Windows did not let the launcher open %s. It may be a folder, your account may not be "
     L"allowed to run it, or another program may be holding it.";
+// Windows asks for elevation where the game's own manifest does, or where the Compatibility tab
+// says to run it as administrator; the launcher cannot tell which, and cannot elevate it.
 constexpr wchar_t kNeedsAdministrator[] =
-    L"The game at %s is set to run as administrator. Clear that setting on the Compatibility tab "
-    L"of its Properties, then try again.";
+    L"Windows starts the game at %s only as administrator: the game asks for that itself, or "
+    L"\"Run this program as an administrator\" is set on the Compatibility tab of its Properties. "
+    L"Clear that setting if it is set; if the game itself asks, start the launcher as "
+    L"administrator.";
 
 }  // namespace
 

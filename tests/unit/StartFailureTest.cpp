@@ -26,7 +26,7 @@ TEST(StartFailureHint, EachFailurePlayersMeetGetsItsOwnWords) {
         {5, L"Windows did not let the launcher open %s"},   // ERROR_ACCESS_DENIED
         {32, L"Windows did not let the launcher open %s"},  // ERROR_SHARING_VIOLATION
         {33, L"Windows did not let the launcher open %s"},  // ERROR_LOCK_VIOLATION
-        {740, L"is set to run as administrator"},           // ERROR_ELEVATION_REQUIRED
+        {740, L"only as administrator"},                    // ERROR_ELEVATION_REQUIRED
         {0, nullptr},
         {6, nullptr},     // ERROR_INVALID_HANDLE
         {8, nullptr},     // ERROR_NOT_ENOUGH_MEMORY
@@ -47,6 +47,17 @@ TEST(StartFailureHint, EachFailurePlayersMeetGetsItsOwnWords) {
         EXPECT_EQ(text.find(L'%'), text.find(L"%s")) << "error " << c.error;
         EXPECT_EQ(text.find(L'%', text.find(L"%s") + 1), std::wstring::npos) << "error " << c.error;
     }
+}
+
+TEST(StartFailureHint, TheElevationHintCoversBothCauses) {
+    // Windows asks for elevation where the game's own manifest does, and where its Compatibility
+    // tab is set to run it as administrator: the hint names both, and what to do about each.
+    const std::wstring hint = StartFailureHint(740);  // ERROR_ELEVATION_REQUIRED
+    for (const wchar_t* words : {L"the game asks for that itself",
+                                 L"\"Run this program as an administrator\" is set on the "
+                                 L"Compatibility tab",
+                                 L"Clear that setting", L"start the launcher as administrator"})
+        EXPECT_NE(hint.find(words), std::wstring::npos) << words;
 }
 
 }  // namespace
