@@ -145,6 +145,8 @@ LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
     case WM_DPICHANGED:
         // The window has moved to a monitor of another DPI; the system suggests where it goes.
+        // Not once the program is ending: the window is about to go, or waits disabled behind
+        // the error's box, and the user could not be told of a layout that failed there.
         if (RaisesEvents(form)) LayOutAgain(form, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
         return 0;
     case WM_DESTROY:
