@@ -1,13 +1,10 @@
-// JPEG decoding with Debian's stb_image, and bilinear resampling.
+// Bilinear resampling of pictures. The JPEG decoder is in StbImage.cpp.
 
 #include "runtime/Picture.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <new>
-
-#include "runtime/StbImage.h"
 
 namespace {
 
@@ -23,19 +20,6 @@ RgbImage RgbImage::OfSize(std::int32_t width, std::int32_t height) {
     image.pixels.reset(static_cast<std::uint8_t*>(std::malloc(image.ByteCount())));
     if (!image.pixels && image.ByteCount() != 0) throw std::bad_alloc{};
     return image;
-}
-
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image) {
-    if (size > static_cast<std::size_t>(INT_MAX)) return false;
-    int width = 0, height = 0, channels = 0;
-    // stb_image allocates with malloc, so its pixels are kept as they are.
-    std::uint8_t* pixels =
-        stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, kChannels);
-    if (!pixels) return false;
-    image.width = width;
-    image.height = height;
-    image.pixels.reset(pixels);
-    return true;
 }
 
 RgbImage ResizeBilinear(const RgbImage& source, std::int32_t width, std::int32_t height) {
