@@ -1,4 +1,5 @@
-// Bilinear resampling of pictures. The JPEG decoder is in StbImage.cpp.
+// Pictures as pixels: bilinear resampling, and the rows a DIB holds. The JPEG decoder is in
+// StbImage.cpp.
 
 #include "runtime/Picture.h"
 
@@ -20,6 +21,28 @@ RgbImage RgbImage::OfSize(std::int32_t width, std::int32_t height) {
     image.pixels.reset(static_cast<std::uint8_t*>(std::malloc(image.ByteCount())));
     if (!image.pixels && image.ByteCount() != 0) throw std::bad_alloc{};
     return image;
+}
+
+BgrRows ToBgrRows(const RgbImage& image) {
+    BgrRows rows;
+    rows.width = image.width;
+    rows.height = image.height;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * kChannels;
+    rows.stride = (rowBytes + 3) & ~std::size_t{3};
+    const auto height = static_cast<std::size_t>(image.height);
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): freed by FreeDeleter, like the decoder's pixels
+    rows.bytes.reset(static_cast<std::uint8_t*>(std::calloc(height, rows.stride)));
+    if (!rows.bytes && height * rows.stride != 0) throw std::bad_alloc{};
+    const std::uint8_t* in = image.pixels.get();
+    for (std::size_t y = 0; y < height; ++y) {
+        std::uint8_t* out = &rows.bytes[y * rows.stride];
+        for (std::size_t x = 0; x < rowBytes; x += kChannels, in += kChannels) {
+            out[x] = in[2];
+            out[x + 1] = in[1];
+            out[x + 2] = in[0];
+        }
+    }
+    return rows;
 }
 
 RgbImage ResizeBilinear(const RgbImage& source, std::int32_t width, std::int32_t height) {
