@@ -2,6 +2,8 @@
 
 #include "runtime/Form.h"
 
+#include <utility>
+
 #include "runtime/ErrorReport.h"
 #include "runtime/FormLayout.h"
 #include "runtime/FormState.h"
@@ -189,6 +191,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 void CreateForm(HINSTANCE hinst, FormState& form) {
     form.hinst = hinst;
     CreateFormWindow(form, FormProc);
+    // As soon as the window's DPI is known: the picture is decoded while the controls are made
+    // and the load event's effect is drawn.
+    form.pictureThread.Start(hinst, form.description->pictureId, form.dpi);
     CreateControls(form);
 }
 
@@ -197,8 +202,9 @@ void RaiseLoad(FormState& form) {
 }
 
 void ShowForm(FormState& form, int show) {
-    // Decoded after the load event, while the display is still drawing that event's effect.
-    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, form.dpi);
+    BackgroundPicture& picture = form.pictureThread.Finish();
+    // A load event that moved the window to another DPI had it laid out again, picture and all.
+    if (form.pictureThread.Dpi() == form.dpi) form.picture = std::move(picture);
     ShowWindow(form.window.get(), show);
     UpdateWindow(form.window.get());
 }

@@ -11,6 +11,7 @@
 #include "runtime/BackgroundPicture.h"
 #include "runtime/Form.h"
 #include "runtime/FormDescription.h"
+#include "runtime/PictureThread.h"
 #include "runtime/Win32Handles.h"
 
 struct ControlWindow {
@@ -48,6 +49,8 @@ struct FormState {
     HWND lastFocus = nullptr;  // given back the focus when the window is activated again
     UniqueFont font;           // the default interface font at the window's DPI
     BackgroundPicture picture;
+    // Decodes the picture until the window shows; then the form takes it, whole.
+    PictureThread pictureThread;
     UniqueModule commonControls;  // loaded for the tooltips when the mouse first comes in
     bool toolTipsCreated = false;
     bool ended = false;  // no event is raised once the program is ending, or failing
@@ -56,13 +59,14 @@ struct FormState {
 };
 
 // Creates the window and its controls, hidden, at their size and place for the DPI the window
-// opens at. Throws RunTimeError on failure.
+// opens at, and starts decoding the picture at that DPI. Throws RunTimeError on failure.
 void CreateForm(HINSTANCE hinst, FormState& form);
 
 // Raises the form's load event: after the window has been created, before it is shown.
 void RaiseLoad(FormState& form);
 
-// Shows the window with its picture and paints it.
+// Shows the window with its picture, once it is decoded, and paints it. Throws the decoding's
+// error before the window shows.
 void ShowForm(FormState& form, int show);
 
 // Dispatches events until the window has gone or the program is ended; then rethrows an

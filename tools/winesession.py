@@ -17,8 +17,10 @@ RELAY_INCLUDE = ";".join([
     "gdi32.CreateSolidBrush", "gdi32.SelectObject", "gdi32.DeleteObject", "gdi32.Rectangle",
     "user32.GetSysColor", "user32.ShowWindow", "user32.DestroyWindow", "user32.MessageBoxW",
     "kernel32.CreateProcessW", "kernelbase.CreateProcessW",
+    "kernel32.CreateThread", "kernelbase.CreateThread",
+    "kernel32.WaitForSingleObject", "kernelbase.WaitForSingleObject",
 ])
-READY_MARK = "gromel-prefix-ready-3"
+READY_MARK = "gromel-prefix-ready-4"
 # Windows draws "MS Shell Dlg", the face of the default interface font, in Microsoft Sans Serif;
 # Wine in Tahoma, which is narrower. Wine is told Windows' choice, and without Microsoft's font
 # it takes the metric-compatible Liberation Sans, so texts are as wide as Windows makes them.
