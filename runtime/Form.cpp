@@ -191,9 +191,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 void CreateForm(HINSTANCE hinst, FormState& form) {
     form.hinst = hinst;
     CreateFormWindow(form, FormProc);
-    // As soon as the window's DPI is known: the picture is decoded while the controls are made
+    // As soon as the window's DPI is known: the pictures are loaded while the controls are made
     // and the load event's effect is drawn.
-    form.pictureThread.Start(hinst, form.description->pictureId, form.dpi);
+    form.pictureThread.Start(hinst, *form.description, form.dpi,
+                             ScaleForDpi(kPictureSizeAt96, form.dpi));
     CreateControls(form);
 }
 
@@ -202,9 +203,13 @@ void RaiseLoad(FormState& form) {
 }
 
 void ShowForm(FormState& form, int show) {
-    BackgroundPicture& picture = form.pictureThread.Finish();
-    // A load event that moved the window to another DPI had it laid out again, picture and all.
-    if (form.pictureThread.Dpi() == form.dpi) form.picture = std::move(picture);
+    FormPictures& pictures = form.pictureThread.Finish();
+    // A load event that moved the window to another DPI had it laid out again, pictures and all.
+    if (form.pictureThread.Dpi() == form.dpi) {
+        form.picture = std::move(pictures.background);
+        for (std::size_t i = 0; i < form.controlCount; ++i)
+            form.controls[i].picture = std::move(pictures.icons[i]);
+    }
     ShowWindow(form.window.get(), show);
     UpdateWindow(form.window.get());
 }

@@ -49,7 +49,8 @@ struct FormState {
     HWND lastFocus = nullptr;  // given back the focus when the window is activated again
     UniqueFont font;           // the default interface font at the window's DPI
     BackgroundPicture picture;
-    // Decodes the picture until the window shows; then the form takes it, whole.
+    // Loads the background and the controls' pictures until the window shows; then the form
+    // takes them, whole.
     PictureThread pictureThread;
     UniqueModule commonControls;  // loaded for the tooltips when the mouse first comes in
     bool toolTipsCreated = false;
@@ -59,13 +60,13 @@ struct FormState {
 };
 
 // Creates the window and its controls, hidden, at their size and place for the DPI the window
-// opens at, and starts decoding the picture at that DPI. Throws RunTimeError on failure.
+// opens at, and starts loading their pictures at that DPI. Throws RunTimeError on failure.
 void CreateForm(HINSTANCE hinst, FormState& form);
 
 // Raises the form's load event: after the window has been created, before it is shown.
 void RaiseLoad(FormState& form);
 
-// Shows the window with its picture, once it is decoded, and paints it. Throws the decoding's
+// Shows the window with its pictures, once they are loaded, and paints it. Throws the loading's
 // error before the window shows.
 void ShowForm(FormState& form, int show);
 

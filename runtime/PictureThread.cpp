@@ -1,38 +1,50 @@
-// Decoding the background picture off the main thread, with the decoding's error carried back.
+// Loading the form's pictures off the main thread, with the loading's error carried back to it.
 
 #include "runtime/PictureThread.h"
+
+#include "runtime/PictureButton.h"
 
 PictureThread::~PictureThread() {
     if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
 }
 
-void PictureThread::Start(HINSTANCE hinst, WORD pictureId, int dpi) noexcept {
+void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi,
+                          int iconSize) noexcept {
     hinst_ = hinst;
-    pictureId_ = pictureId;
+    form_ = &form;
     dpi_ = dpi;
-    // The picture is ready when the thread says so, before it has ended: ending a thread can
+    iconSize_ = iconSize;
+    // The pictures are ready when the thread says so, before it has ended: ending a thread can
     // take the system milliseconds, which the window need not wait for.
-    decoded_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (decoded_) thread_.reset(CreateThread(nullptr, 0, Run, this, 0, nullptr));
+    loaded_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (loaded_) thread_.reset(CreateThread(nullptr, 0, Run, this, 0, nullptr));
 }
 
-BackgroundPicture& PictureThread::Finish() {
+FormPictures& PictureThread::Finish() {
     // The wait also makes the thread's writes to this object visible here.
     if (thread_)
-        WaitForSingleObject(decoded_.get(), INFINITE);
+        WaitForSingleObject(loaded_.get(), INFINITE);
     else
         Run(this);
     if (error_) std::rethrow_exception(error_);
-    return picture_;
+    return pictures_;
 }
 
 DWORD WINAPI PictureThread::Run(void* self) noexcept {
     auto& job = *static_cast<PictureThread*>(self);
     try {
-        job.picture_ = LoadBackgroundPicture(job.hinst_, job.pictureId_, job.dpi_);
+        job.pictures_.background =
+            LoadBackgroundPicture(job.hinst_, job.form_->pictureId, job.dpi_);
     } catch (...) {
         job.error_ = std::current_exception();
     }
-    SetEvent(job.decoded_.get());
+    // After the decoding, which needs nothing of the window manager: making an icon takes the
+    // window manager's lock, as making each control on the main thread does.
+    const TabOrder order = ControlsInTabOrder(*job.form_);
+    for (std::size_t i = 0; i < order.count; ++i) {
+        job.pictures_.icons[i] =
+            LoadButtonPicture(job.hinst_, order.controls[i]->pictureId, job.iconSize_);
+    }
+    SetEvent(job.loaded_.get());
     return 0;
 }

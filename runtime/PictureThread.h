@@ -1,13 +1,21 @@
 #pragma once
-// The form's background picture, decoded on a thread of its own while the main thread makes the
-// controls and draws the load event's effect, and taken once, before the window shows.
+// The form's pictures, its background and its buttons' icons, loaded on a thread of their own
+// while the main thread makes the controls and draws the load event's effect, and taken once,
+// before the window shows.
 
 #include <windows.h>
 
+#include <array>
 #include <exception>
 
 #include "runtime/BackgroundPicture.h"
+#include "runtime/FormDescription.h"
 #include "runtime/Win32Handles.h"
+
+struct FormPictures {
+    BackgroundPicture background;
+    std::array<UniqueIcon, kMaxControls> icons;  // the controls', in tab order
+};
 
 class PictureThread {
 public:
@@ -17,25 +25,27 @@ public:
     PictureThread(const PictureThread&) = delete;
     PictureThread& operator=(const PictureThread&) = delete;
 
-    // Starts decoding the picture at dpi. Where no thread can be started, Finish decodes it.
-    void Start(HINSTANCE hinst, WORD pictureId, int dpi) noexcept;
+    // Starts loading the form's pictures at dpi, its buttons' pictures iconSize pixels square.
+    // Where no thread can be started, Finish loads them.
+    void Start(HINSTANCE hinst, const FormDescription& form, int dpi, int iconSize) noexcept;
 
-    // Waits until the picture is decoded, whole, and hands it over to be taken; throws the error
-    // that ended the decoding, as LoadBackgroundPicture would have.
-    BackgroundPicture& Finish();
+    // Waits until the pictures are loaded, whole, and hands them over to be taken; throws the
+    // error that ended the loading, as LoadBackgroundPicture would have.
+    FormPictures& Finish();
 
-    // The DPI the picture is decoded for.
+    // The DPI the pictures are loaded for.
     int Dpi() const noexcept { return dpi_; }
 
 private:
-    // Decodes the picture and says so. No exception may leave it: the error is kept for Finish.
+    // Loads the pictures and says so. No exception may leave it: the error is kept for Finish.
     static DWORD WINAPI Run(void* self) noexcept;
 
     HINSTANCE hinst_ = nullptr;
-    WORD pictureId_ = 0;
+    const FormDescription* form_ = nullptr;
     int dpi_ = 0;
-    BackgroundPicture picture_;
+    int iconSize_ = 0;
+    FormPictures pictures_;
     std::exception_ptr error_;
-    UniqueHandle decoded_;
+    UniqueHandle loaded_;
     UniqueHandle thread_;
 };
