@@ -2,8 +2,9 @@
 
 Run through bench/run.sh, which builds first and names the build folder. Options: --runs N
 (startup runs of each program), --warmup N (rounds run first and left out), --pairs N
-(effect/floor pairs). The table goes to stdout and to bench/results.txt in the build folder;
-every sample goes to bench/samples.json there.
+(effect/floor pairs), --compare EXE (another build of the launcher, started in turn with the
+others, and compared with this one). The table goes to stdout and to bench/results.txt in the
+build folder; every sample goes to bench/samples.json there.
 """
 
 import argparse
@@ -19,19 +20,20 @@ import pefile
 import effect
 import programs
 import startup
+import steps
 from peresources import resource_sizes
 from winesession import DESKTOP_SIZE, WineSession
 
 GROMEL_CAPTION = "GROMEL: BY PELLITOR"
 FLOOR_CAPTION = "GROMEL BENCH: FLOOR"
+EXPLODE_ONLY_CAPTION = "GROMEL BENCH: EXPLODE ONLY"
 MINIMAL_CAPTION = "GROMEL BENCH: MINIMAL WINDOW"
 
-STARTUP_GOAL = 1.15  # against the floor: the minimal window plus the explode effect
-MEMORY_GOAL = 1.25   # against the minimal window
-# 232 KB, and the 512 bytes of code that the stack protector adds to the platform-free core's
-# functions (the picture's decoding and resampling).
-EXE_GOAL_BYTES = 232 * 1024 + 512
-EFFECT_GOAL = 1.05   # against the bare Rectangle calls
+OWN_WORK_GOAL = 1.15  # window created to visible, against the floor: window, controls, explode
+STARTUP_GOAL = 1.15   # the whole start, against the same floor
+MEMORY_GOAL = 1.25    # against the minimal window
+EXE_GOAL_BYTES = 232 * 1024
+EFFECT_GOAL = 1.05    # against the bare Rectangle calls
 EFFECT_WARMUP_PAIRS = 10
 
 RESOURCE_NAMES = {pefile.RESOURCE_TYPE[kind]: name for kind, name in (
@@ -53,7 +55,8 @@ def verdict(value, goal):
 
 
 class Table:
-    WIDTHS = (40, 9, 9, 9, 7, 14, 6)
+    WIDTHS = (42, 9, 9, 9, 9, 7, 14, 6)
+    VALUES = 4
 
     def __init__(self, header):
         self.lines = [self.format(header)]
@@ -66,7 +69,7 @@ class Table:
         return out.rstrip()
 
     def row(self, label, *values, ratio=None, goal="", met=""):
-        cells = list(values) + [""] * (3 - len(values))
+        cells = list(values) + [""] * (self.VALUES - len(values))
         self.lines.append(self.format((label, *cells, f"{ratio:.3f}" if ratio else "", goal, met)))
 
     def text(self):
@@ -79,47 +82,89 @@ def wine_version():
     return result.stdout.strip() or "unknown"
 
 
-def report(samples, effects, runs, pairs, gromel, floor, minimal):
-    g, f, m = samples[gromel.name], samples[floor.name], samples[minimal.name]
+def own_work(sample):
+    return sample.shown_ms - sample.created_ms
+
+
+def comparison(samples, gromel, other):
+    """This build of the launcher against another, started in the same rounds."""
+    g, o = samples[gromel.name], samples[other.name]
+    table = Table(("this build against " + other.exe.name, "this", "other", "", "", "ratio"))
+    for label, value, digits in (
+            ("own work: window created to visible (ms)", own_work, 1),
+            ("spawn to window visible (ms)", lambda s: s.shown_ms, 1),
+            ("spawn to painted and idle (ms)", lambda s: s.ready_ms, 1),
+            ("then the first pointer move handled (ms)", lambda s: s.first_move_ms, 1),
+            ("peak memory, whole process (KiB)", lambda s: s.peak_kib, 0)):
+        ours, theirs = median([value(s) for s in g]), median([value(s) for s in o])
+        paired = median([value(x) / value(y) for x, y in zip(g, o)])
+        table.row(label, f"{ours:.{digits}f}", f"{theirs:.{digits}f}", ratio=ours / theirs)
+        table.row("    median of the per-round ratios", ratio=paired)
+    return table.text() + "\n"
+
+
+def report(samples, step_runs, effects, runs, pairs, programs):
+    gromel, floor, explode_only, minimal = programs[:4]
+    columns = [samples[p.name] for p in programs[:4]]
+    g, f, _, m = columns
 
     def field(sample_list, name):
         return [getattr(s, name) for s in sample_list]
 
-    def times(label, name, digits=1):
-        """A row of medians, with the launcher against the floor, and then against the minimal
-        window; the goal is the floor's."""
-        ours, theirs, least = (median(field(x, name)) for x in (g, f, m))
-        table.row(label, f"{ours:.{digits}f}", f"{theirs:.{digits}f}", f"{least:.{digits}f}",
-                  ratio=ours / theirs, goal=f"<= {STARTUP_GOAL:.2f} floor",
-                  met=verdict(ours / theirs, STARTUP_GOAL))
-        table.row("    against the minimal window", ratio=ours / least)
+    def medians(value):
+        return [median([value(s) for s in x]) for x in columns]
 
-    table = Table(("", "gromel", "floor", "minimal", "ratio", "goal", ""))
-    times("startup: spawn to window visible (ms)", "shown_ms")
-    times("startup: spawn to painted and idle (ms)", "ready_ms")
-    table.row("  spawn to window created (ms)",
-              *(f"{median(field(x, 'created_ms')):.1f}" for x in (g, f, m)))
-    table.row("  window created to visible (ms)",
-              *(f"{median([s.shown_ms - s.created_ms for s in x]):.1f}" for x in (g, f, m)))
+    def times(label, value, goal):
+        """A row of medians, with the launcher against the floor, and then against the window
+        with the explode alone and the minimal window."""
+        values = medians(value)
+        ratio = values[0] / values[1]
+        table.row(label, *(f"{v:.1f}" for v in values), ratio=ratio,
+                  goal=f"<= {goal:.2f} floor", met=verdict(ratio, goal))
+        table.row("    against the explode only", ratio=values[0] / values[2])
+        table.row("    against the minimal window", ratio=values[0] / values[3])
+
+    table = Table(("", "gromel", "floor", "explode", "minimal", "ratio", "goal", ""))
+    times("own work: window created to visible (ms)", own_work, OWN_WORK_GOAL)
+    times("startup: spawn to window visible (ms)", lambda s: s.shown_ms, STARTUP_GOAL)
+    times("startup: spawn to painted and idle (ms)", lambda s: s.ready_ms, STARTUP_GOAL)
+    table.row("  spawn to window created (ms)", *(f"{v:.1f}" for v in medians(
+        lambda s: s.created_ms)))
     table.row("  then the first pointer move handled (ms)",
               f"{median(field(g, 'first_move_ms')):.1f}")
-    memory = [median(field(x, "peak_kib")) for x in (g, f, m)]
+    memory = medians(lambda s: s.peak_kib)
     table.row("peak memory, whole process (KiB)", *(f"{k:.0f}" for k in memory),
-              ratio=memory[0] / memory[2], goal=f"<= {MEMORY_GOAL:.2f} minimal",
-              met=verdict(memory[0] / memory[2], MEMORY_GOAL))
+              ratio=memory[0] / memory[3], goal=f"<= {MEMORY_GOAL:.2f} minimal",
+              met=verdict(memory[0] / memory[3], MEMORY_GOAL))
 
     exe_size = gromel.exe.stat().st_size
-    table.row("exe size (bytes)", str(exe_size), str(floor.exe.stat().st_size),
-              str(minimal.exe.stat().st_size), goal=f"<= {EXE_GOAL_BYTES}",
-              met=verdict(exe_size, EXE_GOAL_BYTES))
+    table.row("exe size (bytes)", *(str(p.exe.stat().st_size) for p in programs[:4]),
+              goal=f"<= {EXE_GOAL_BYTES}", met=verdict(exe_size, EXE_GOAL_BYTES))
     sizes = resource_sizes(pefile.PE(gromel.exe))
     for type_id, size in sorted(sizes.items(), key=lambda kv: -kv[1]):
         if size >= 1024:
             table.row(f"  of which {RESOURCE_NAMES.get(type_id, f'type {type_id}')}", str(size))
 
     table.lines.append("")
+    table.lines.append(table.format(("gromel's own work, step by step (ms)", "whole",
+                                     "created", "", "", "", "", "")))
+    table.lines.append(table.format(("", "step", "-visible", "", "", "", "", "")))
+    windows = [(sample.created_ms, sample.shown_ms) for sample, _ in step_runs]
+    for name, label in steps.STEPS:
+        whole = median([run.ms(name) for _, run in step_runs])
+        within = median([run.ms(name, w) for (_, run), w in zip(step_runs, windows)])
+        table.row(f"  {label}", f"{whole:.2f}", f"{within:.2f}")
+    table.row("  all the steps", f"{median([run.total() for _, run in step_runs]):.2f}",
+              f"{median([run.total(w) for (_, run), w in zip(step_runs, windows)]):.2f}")
+    off_path = [run.off_path_ms for _, run in step_runs if run.off_path_ms == run.off_path_ms]
+    if off_path:
+        table.row("  the picture on its own thread, off the path", f"{median(off_path):.2f}")
+    table.row("  window created to visible in these runs",
+              "", f"{median([own_work(sample) for sample, _ in step_runs]):.2f}")
+
+    table.lines.append("")
     table.lines.append(table.format(
-        (f"implode, {effects['frames']} frames", "effect", "bare", "", "ratio", "goal", "")))
+        (f"implode, {effects['frames']} frames", "effect", "bare", "", "", "ratio", "goal", "")))
     for label, name in (("  until drawn on the display (ms)", "drawn"),
                         ("  until the calls returned (ms)", "calls")):
         ours, theirs = median(effects[f"effect_{name}"]), median(effects[f"floor_{name}"])
@@ -128,27 +173,38 @@ def report(samples, effects, runs, pairs, gromel, floor, minimal):
                   goal=f"<= {EFFECT_GOAL:.2f} bare" if goal else "",
                   met=verdict(ours / theirs, EFFECT_GOAL) if goal else "")
 
-    # Runs of the same round are seconds apart, so a slow spell of the machine touches all three.
-    paired = {name: median([getattr(x, name) / getattr(y, name) for x, y in zip(g, f)])
-              for name in ("shown_ms", "ready_ms")}
+    # Runs of the same round are seconds apart, so a slow spell of the machine touches them all.
+    paired = {name: median([value(x) / value(y) for x, y in zip(g, f)])
+              for name, value in (("own", own_work), ("shown", lambda s: s.shown_ms),
+                                  ("ready", lambda s: s.ready_ms))}
+    names = " / ".join(p.name for p in programs[:4])
     notes = [
         f"Wine {wine_version()}, Xvfb {DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}, one virtual desktop; "
-        f"medians of {runs} startups of each program, in turn, and of {pairs} effect/bare pairs.",
-        "Interquartile ranges, gromel / floor / minimal: visible "
-        f"{spread(field(g, 'shown_ms'))} / {spread(field(f, 'shown_ms'))} / "
-        f"{spread(field(m, 'shown_ms'))} ms, painted {spread(field(g, 'ready_ms'))} / "
-        f"{spread(field(f, 'ready_ms'))} / {spread(field(m, 'ready_ms'))} ms, memory "
-        f"{spread(field(g, 'peak_kib'), 0)} / {spread(field(f, 'peak_kib'), 0)} / "
-        f"{spread(field(m, 'peak_kib'), 0)} KiB; effect drawn "
+        f"medians of {runs} startups of each program, in turn, of {len(step_runs)} startups of "
+        f"gromel-steps.exe apart from them, and of {pairs} effect/bare pairs.",
+        f"Interquartile ranges, {names}: own work "
+        + " / ".join(spread([own_work(s) for s in x]) for x in columns) + " ms, visible "
+        + " / ".join(spread(field(x, "shown_ms")) for x in columns) + " ms, painted "
+        + " / ".join(spread(field(x, "ready_ms")) for x in columns) + " ms, memory "
+        + " / ".join(spread(field(x, "peak_kib"), 0) for x in columns) + " KiB; effect drawn "
         f"{spread(effects['effect_drawn'], 3)} / {spread(effects['floor_drawn'], 3)} ms.",
         f"Median of the per-round ratios to the floor, which a slow spell of the machine cancels "
-        f"out of: visible {paired['shown_ms']:.3f}, painted {paired['ready_ms']:.3f}.",
+        f"out of: own work {paired['own']:.3f}, visible {paired['shown']:.3f}, painted "
+        f"{paired['ready']:.3f}.",
+        "The steps are gromel's own code with its calls timed (gromel-steps.exe); 'created-"
+        "visible' is the part of each step between the window's creation and its showing.",
         "Visibility is polled once a millisecond; median gap between the polls either side: "
-        f"{median(field(g + f + m, 'shown_gap_ms')):.2f} ms. The read that ends a 'drawn' time "
-        f"costs {median(effects['settle']):.3f} ms on an idle display.",
+        f"{median([s.shown_gap_ms for x in columns for s in x]):.2f} ms. The read that ends a "
+        f"'drawn' time costs {median(effects['settle']):.3f} ms on an idle display.",
         f"Effect window {effects['window']} (left, top, right, bottom).",
     ]
-    return table.text() + "\n" + "\n".join(notes) + "\n"
+    text = table.text() + "\n" + "\n".join(notes) + "\n"
+    return text + ("\n" + comparison(samples, gromel, programs[4]) if len(programs) > 4 else "")
+
+
+def windows_path(path):
+    """A Linux path as the prefix's Z: drive shows it."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
 def main():
@@ -157,29 +213,49 @@ def main():
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--warmup", type=int, default=2)
     parser.add_argument("--pairs", type=int, default=400)
+    parser.add_argument("--compare", type=Path, help="another build of gromel.exe")
     args = parser.parse_args()
     if args.runs < 2 or args.pairs < 2 or args.warmup < 0:
         parser.error("--runs and --pairs need at least 2, --warmup at least 0")
     found = programs.load(args.build)
+    out = args.build.resolve() / "bench"
+    out.mkdir(parents=True, exist_ok=True)
+    steps_log = out / "logs" / "steps.jsonl"
     gromel = startup.Program("gromel", found["gromel"], GROMEL_CAPTION, tooltips=True)
-    floor = startup.Program("floor", found["floor"], FLOOR_CAPTION)
-    minimal = startup.Program("minimal", found["minimal_window"], MINIMAL_CAPTION)
-    for exe in (gromel.exe, floor.exe, minimal.exe):
+    timed = [gromel,
+             startup.Program("floor", found["floor"], FLOOR_CAPTION),
+             startup.Program("explode", found["explode_only"], EXPLODE_ONLY_CAPTION),
+             startup.Program("minimal", found["minimal_window"], MINIMAL_CAPTION)]
+    if args.compare:
+        # Both builds time their first pointer move: the watcher tells them apart by their turn.
+        timed.append(startup.Program("compare", args.compare.resolve(), GROMEL_CAPTION,
+                                     tooltips=True))
+    gromel_steps = startup.Program("gromel-steps", found["gromel_steps"], GROMEL_CAPTION,
+                                   env={"GROMEL_STEPS_LOG": windows_path(steps_log)})
+    for exe in [p.exe for p in timed] + [gromel_steps.exe]:
         if not exe.exists():
             sys.exit(f"{exe} is missing: run bench/run.sh, which builds it")
 
-    out = args.build.resolve() / "bench"
-    out.mkdir(parents=True, exist_ok=True)
+    step_runs = []
+
+    def read_steps(_, sample, since_start):
+        step_runs.append((sample, steps.steps_of(steps.read_calls(steps_log, since_start))))
+        steps_log.unlink()
+
     with WineSession(out / "wineprefix", logs=out / "logs") as session:
-        bench = startup.StartupBench(session, found["startup_watcher"], [gromel, floor, minimal])
+        bench = startup.StartupBench(session, found["startup_watcher"], timed)
         samples = bench.measure(args.runs, args.warmup)
+        # Apart from the timed starts, so that the clock on its calls touches none of them.
+        startup.StartupBench(session, found["startup_watcher"], [gromel_steps]).measure(
+            args.runs, args.warmup, after_run=read_steps)
         effects = effect.measure(session, found["effect_bench"], args.pairs, EFFECT_WARMUP_PAIRS)
 
     (out / "samples.json").write_text(json.dumps({
         "startup": {name: [dataclasses.asdict(s) for s in runs] for name, runs in samples.items()},
+        "steps": [{name: run.ms(name) for name, _ in steps.STEPS} for _, run in step_runs],
         "effect": effects,
     }, indent=1) + "\n")
-    text = report(samples, effects, args.runs, args.pairs, gromel, floor, minimal)
+    text = report(samples, step_runs, effects, args.runs, args.pairs, timed)
     (out / "results.txt").write_text(text)
     print(text, end="")
 

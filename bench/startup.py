@@ -21,7 +21,7 @@ For each run:
 import json
 import os
 import time
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 
 # Wine 8's QueryPerformanceCounter reads this clock.
@@ -37,6 +37,7 @@ class Program:
     exe: Path
     caption: str
     tooltips: bool = False
+    env: dict = field(default_factory=dict)  # more of the environment it is started with
 
 
 @dataclass(frozen=True)
@@ -101,7 +102,11 @@ class StartupBench:
 
     def start_watcher(self, windows):
         captions = [p.caption for p in self.programs]
-        tooltips = [arg for p in self.programs if p.tooltips for arg in ("--tooltips", p.caption)]
+        # The watcher takes one caption whose program makes tooltips; builds of one program share it.
+        shown = {p.caption for p in self.programs if p.tooltips}
+        if len(shown) > 1:
+            raise ValueError("only programs of one caption can have their first move timed")
+        tooltips = [arg for caption in shown for arg in ("--tooltips", caption)]
         before = now_ns()
         watcher = self.session.spawn([self.watcher_exe, "--windows", windows, *tooltips,
                                       *captions], "startup-watcher")
@@ -123,11 +128,12 @@ class StartupBench:
 
     def run_once(self, program):
         start = now_ns()
-        process = self.session.spawn([program.exe], program.name)
+        process = self.session.spawn([program.exe], program.name, **program.env)
         record = self.output.next(process=self.watcher)
         peak = wait_reaped(process)
+        # Programs of one caption (two builds of the launcher) are told apart by their turn.
         target = self.programs[record["target"]]
-        if target is not program:
+        if target.caption != program.caption:
             raise RuntimeError(f"expected the window of {program.name}, saw {target.name}'s")
         if record["shown"] < 0:
             raise RuntimeError(f"the window of {program.name} went away or stayed hidden")
@@ -145,12 +151,14 @@ class StartupBench:
         first_move = (since_start(record["moveHandled"]) - since_start(record["moved"])
                       if program.tooltips else float("nan"))
         return Sample(since_start(record["created"]), (hidden + shown) / 2, shown - hidden,
-                      since_start(record["ready"]), peak, first_move)
+                      since_start(record["ready"]), peak, first_move), since_start
 
-    def measure(self, runs, warmup):
+    def measure(self, runs, warmup, after_run=None):
         """Samples of each program: one run a round, in an order that turns every round.
 
-        The first `warmup` rounds are left out."""
+        The first `warmup` rounds are left out. after_run(program, sample, since_start), if
+        given, is called after each run that is kept, once the program has ended, with the
+        function that turns the watcher's readings into the sample's ms."""
         rounds = runs + warmup
         self.start_watcher(rounds * len(self.programs))
         time.sleep(SETTLE_SECONDS)
@@ -160,9 +168,11 @@ class StartupBench:
             shift = n % len(self.programs)
             order = self.programs[shift:] + self.programs[:shift]
             for program in order:
-                sample = self.run_once(program)
+                sample, since_start = self.run_once(program)
                 if n >= warmup:
                     samples[program.name].append(sample)
+                    if after_run:
+                        after_run(program, sample, since_start)
                 time.sleep(SETTLE_SECONDS)
         self.watcher.wait(timeout=STEP_TIMEOUT)
         return samples

@@ -1,4 +1,4 @@
-// The background picture: decoded once from its JPEG resource, scaled with the DPI, kept as a DIB.
+// The background picture: decoded from its JPEG resource, scaled with the DPI, kept as DIB rows.
 
 #include "runtime/BackgroundPicture.h"
 
@@ -28,49 +28,28 @@ BackgroundPicture LoadBackgroundPicture(HINSTANCE hinst, WORD resourceId, int dp
     if (dpi != kDefaultDpi)
         image =
             ResizeBilinear(image, ScaleForDpi(image.width, dpi), ScaleForDpi(image.height, dpi));
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;  // top-down, like the decoded rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    BackgroundPicture picture;
-    picture.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    // It sets no error code: the system has no reason to give.
-    if (!picture.bitmap) throw RunTimeError{kPictureFailed};
-
-    // A DIB's pixels are blue, green, red and an unused byte.
-    auto* out = static_cast<BYTE*>(bits);
-    const std::uint8_t* in = image.pixels.get();
-    const std::size_t count =
-        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    for (std::size_t i = 0; i < count; ++i, in += 3, out += 4) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        out[3] = 0;
-    }
-    picture.size = SIZE{image.width, image.height};
-    return picture;
+    return BackgroundPicture{ToBgrRows(image)};
 }
 
 void DrawBackground(HDC hdc, const BackgroundPicture& picture, const RECT& client,
                     HBRUSH back) noexcept {
-    if (!picture.bitmap) {
+    const BgrRows& rows = picture.rows;
+    if (!rows.bytes) {
         FillRect(hdc, &client, back);
         return;
     }
     // Each pixel is painted once: the picture, then only the band it leaves uncovered.
-    MemoryDC source{hdc};
-    {
-        SelectGuard keep{source.get(), picture.bitmap.get()};
-        BitBlt(hdc, 0, 0, picture.size.cx, picture.size.cy, source.get(), 0, 0, SRCCOPY);
-    }
-    const RECT below{client.left, picture.size.cy, client.right, client.bottom};
-    const RECT right{picture.size.cx, client.top, client.right, picture.size.cy};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = rows.width;
+    info.bmiHeader.biHeight = -rows.height;  // top-down, like the decoded rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(hdc, 0, 0, rows.width, rows.height, 0, 0, rows.width, rows.height,
+                  rows.bytes.get(), &info, DIB_RGB_COLORS, SRCCOPY);
+    const RECT below{client.left, rows.height, client.right, client.bottom};
+    const RECT right{rows.width, client.top, client.right, rows.height};
     if (below.bottom > below.top) FillRect(hdc, &below, back);
     if (right.right > right.left) FillRect(hdc, &right, back);
 }

@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
-#include "runtime/Win32Handles.h"
+#include "runtime/Picture.h"
 
+// The picture's rows, drawn straight from memory: no bitmap holds a second copy of them.
 struct BackgroundPicture {
-    UniqueBitmap bitmap;
-    SIZE size{};
+    BgrRows rows;
 };
 
 // Decodes the JPEG and scales it from 96 DPI to dpi. Throws RunTimeError on failure.

@@ -2,6 +2,8 @@
 
 #include "runtime/Form.h"
 
+#include <utility>
+
 #include "runtime/ErrorReport.h"
 #include "runtime/FormLayout.h"
 #include "runtime/FormState.h"
@@ -196,6 +198,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 void CreateForm(HINSTANCE hinst, FormState& form) {
     form.hinst = hinst;
     CreateFormWindow(form, FormProc);
+    // As soon as the window's DPI is known: the pictures are loaded while the controls are made
+    // and the load event's effect is drawn.
+    form.pictureThread.Start(hinst, *form.description, form.dpi,
+                             ScaleForDpi(kPictureSizeAt96, form.dpi));
     CreateControls(form);
 }
 
@@ -204,8 +210,13 @@ void RaiseLoad(FormState& form) {
 }
 
 void ShowForm(FormState& form, int show) {
-    // Decoded after the load event, while the display is still drawing that event's effect.
-    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, form.dpi);
+    FormPictures& pictures = form.pictureThread.Finish();
+    // A load event that moved the window to another DPI had it laid out again, pictures and all.
+    if (form.pictureThread.Dpi() == form.dpi) {
+        form.picture = std::move(pictures.background);
+        for (std::size_t i = 0; i < form.controlCount; ++i)
+            form.controls[i].picture = std::move(pictures.icons[i]);
+    }
     ShowWindow(form.window.get(), show);
     UpdateWindow(form.window.get());
 }

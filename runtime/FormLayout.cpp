@@ -106,10 +106,8 @@ void FitFont(FormState& form, ControlWindow& c, HDC measuring) {
 }
 
 void LoadPicture(const FormState& form, ControlWindow& c) {
-    if (!c.description->pictureId) return;
-    const int size = ScaleForDpi(kPictureSizeAt96, form.dpi);
-    c.picture.reset(static_cast<HICON>(LoadImageW(
-        form.hinst, MAKEINTRESOURCEW(c.description->pictureId), IMAGE_ICON, size, size, 0)));
+    c.picture = LoadButtonPicture(form.hinst, c.description->pictureId,
+                                  ScaleForDpi(kPictureSizeAt96, form.dpi));
 }
 
 void CreateInterfaceFont(FormState& form) {
@@ -206,7 +204,6 @@ void CreateControls(FormState& form) {
         c.hwnd = hwnd;
         form.controlCount = i + 1;
         FitFont(form, c, measuring.get());
-        LoadPicture(form, c);
     }
     if (form.controlCount) form.lastFocus = form.controls[0].hwnd;
 }

@@ -11,6 +11,7 @@
 #include "runtime/BackgroundPicture.h"
 #include "runtime/Form.h"
 #include "runtime/FormDescription.h"
+#include "runtime/PictureThread.h"
 #include "runtime/Win32Handles.h"
 
 struct ControlWindow {
@@ -62,6 +63,9 @@ struct FormState {
     HWND lastFocus = nullptr;  // given back the focus when the window is activated again
     UniqueFont font;           // the default interface font at the window's DPI
     BackgroundPicture picture;
+    // Loads the background and the controls' pictures until the window shows; then the form
+    // takes them, whole.
+    PictureThread pictureThread;
     UniqueModule commonControls;  // loaded for the tooltips when the mouse first comes in
     bool toolTipsCreated = false;
     bool ended = false;  // no event is raised once the program is ending, or failing
@@ -70,13 +74,14 @@ struct FormState {
 };
 
 // Creates the window and its controls, hidden, at their size and place for the DPI the window
-// opens at. Throws RunTimeError on failure.
+// opens at, and starts loading their pictures at that DPI. Throws RunTimeError on failure.
 void CreateForm(HINSTANCE hinst, FormState& form);
 
 // Raises the form's load event: after the window has been created, before it is shown.
 void RaiseLoad(FormState& form);
 
-// Shows the window with its picture and paints it.
+// Shows the window with its pictures, once they are loaded, and paints it. Throws the loading's
+// error before the window shows.
 void ShowForm(FormState& form, int show);
 
 // Dispatches events until the window has gone or the program is ended; then rethrows an

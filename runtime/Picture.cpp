@@ -1,13 +1,11 @@
-// JPEG decoding with Debian's stb_image, and bilinear resampling.
+// Pictures as pixels: bilinear resampling, and the rows a DIB holds. The JPEG decoder is in
+// StbImage.cpp.
 
 #include "runtime/Picture.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <new>
-
-#include "runtime/StbImage.h"
 
 namespace {
 
@@ -25,17 +23,26 @@ RgbImage RgbImage::OfSize(std::int32_t width, std::int32_t height) {
     return image;
 }
 
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image) {
-    if (size > static_cast<std::size_t>(INT_MAX)) return false;
-    int width = 0, height = 0, channels = 0;
-    // stb_image allocates with malloc, so its pixels are kept as they are.
-    std::uint8_t* pixels =
-        stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, kChannels);
-    if (!pixels) return false;
-    image.width = width;
-    image.height = height;
-    image.pixels.reset(pixels);
-    return true;
+BgrRows ToBgrRows(const RgbImage& image) {
+    BgrRows rows;
+    rows.width = image.width;
+    rows.height = image.height;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * kChannels;
+    rows.stride = (rowBytes + 3) & ~std::size_t{3};
+    const auto height = static_cast<std::size_t>(image.height);
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): freed by FreeDeleter, like the decoder's pixels
+    rows.bytes.reset(static_cast<std::uint8_t*>(std::calloc(height, rows.stride)));
+    if (!rows.bytes && height * rows.stride != 0) throw std::bad_alloc{};
+    const std::uint8_t* in = image.pixels.get();
+    for (std::size_t y = 0; y < height; ++y) {
+        std::uint8_t* out = &rows.bytes[y * rows.stride];
+        for (std::size_t x = 0; x < rowBytes; x += kChannels, in += kChannels) {
+            out[x] = in[2];
+            out[x + 1] = in[1];
+            out[x + 2] = in[0];
+        }
+    }
+    return rows;
 }
 
 RgbImage ResizeBilinear(const RgbImage& source, std::int32_t width, std::int32_t height) {

@@ -27,6 +27,18 @@ struct RgbImage {
     static RgbImage OfSize(std::int32_t width, std::int32_t height);
 };
 
+// Rows as a 24-bit DIB keeps them, from the top: blue, green and red, each row padded with zeros
+// to a multiple of four bytes.
+struct BgrRows {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::size_t stride = 0;  // bytes from one row to the next
+    std::unique_ptr<std::uint8_t[], FreeDeleter> bytes;
+};
+
+// The image's pixels as DIB rows. Throws std::bad_alloc.
+BgrRows ToBgrRows(const RgbImage& image);
+
 // Decodes a baseline or progressive JPEG. Returns false for data it cannot read as one.
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image);
 

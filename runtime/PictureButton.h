@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "runtime/Win32Handles.h"
+
 struct PictureButtonLook {
     HICON picture;
     int pictureSize;  // pixels, at the window's DPI
@@ -10,6 +12,14 @@ struct PictureButtonLook {
     int dpi;
     bool isDefault;  // drawn with the default button's dark frame
 };
+
+// A picture button's picture, size pixels square: null where it has none or it cannot be
+// loaded, and the button then shows its caption alone.
+inline UniqueIcon LoadButtonPicture(HINSTANCE hinst, WORD pictureId, int size) noexcept {
+    if (!pictureId) return nullptr;
+    return UniqueIcon{static_cast<HICON>(
+        LoadImageW(hinst, MAKEINTRESOURCEW(pictureId), IMAGE_ICON, size, size, 0))};
+}
 
 // Makes a push button created with BS_OWNERDRAW a picture button: its face, drawn whole for
 // WM_DRAWITEM, is all it paints, with no erasing before and no frame around it.

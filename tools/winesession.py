@@ -19,8 +19,10 @@ RELAY_INCLUDE = ";".join([
     "user32.PostQuitMessage", "kernel32.CreateProcessW", "kernelbase.CreateProcessW",
     "kernel32.SetDefaultDllDirectories", "kernelbase.SetDefaultDllDirectories",
     "kernel32.SetDllDirectoryW", "kernelbase.SetDllDirectoryW",
+    "kernel32.CreateThread", "kernelbase.CreateThread",
+    "kernel32.WaitForSingleObject", "kernelbase.WaitForSingleObject",
 ])
-READY_MARK = "gromel-prefix-ready-5"
+READY_MARK = "gromel-prefix-ready-6"
 # Windows draws "MS Shell Dlg", the face of the default interface font, in Microsoft Sans Serif;
 # Wine in Tahoma, which is narrower. Wine is told Windows' choice, and without Microsoft's font
 # it takes the metric-compatible Liberation Sans, so texts are as wide as Windows makes them.

@@ -1,9 +1,13 @@
 // The startup baselines: the least a program does to put the launcher's window on the screen.
 //
-// Built twice. minimal-window.exe registers a class, opens a captioned window of the launcher's
-// size and style and runs a message loop. floor.exe does the one thing more that the launcher
-// must do before its window shows: the 500-frame explode effect, with bare calls (the screen's
-// DC, a solid brush of the window's colour, Rectangle) and no checks.
+// Built three times. minimal-window.exe registers a class, opens a captioned window of the
+// launcher's size and style and runs a message loop. explode-only.exe also draws the 500-frame
+// explode effect before it shows the window, with bare calls (the screen's DC, a solid brush of
+// the window's colour, Rectangle) and no checks. floor.exe, the floor, also makes the four
+// controls the launcher's window must hold when it shows, before the effect: three plain push
+// buttons with their captions and the read-only text field, at the layout's places, in the
+// interface font. It leaves out the launcher's pictures (the background and the buttons' icons)
+// on purpose: what they cost is the launcher's own work.
 
 #include <windows.h>
 
@@ -15,8 +19,10 @@
 namespace {
 
 constexpr wchar_t kClassName[] = L"GromelBenchWindow";
-#ifdef GROMEL_BENCH_EXPLODE
+#if defined(GROMEL_BENCH_CONTROLS)
 constexpr wchar_t kCaption[] = L"GROMEL BENCH: FLOOR";
+#elif defined(GROMEL_BENCH_EXPLODE)
+constexpr wchar_t kCaption[] = L"GROMEL BENCH: EXPLODE ONLY";
 #else
 constexpr wchar_t kCaption[] = L"GROMEL BENCH: MINIMAL WINDOW";
 #endif
@@ -30,6 +36,28 @@ LRESULT CALLBACK MinimalProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
+
+#ifdef GROMEL_BENCH_CONTROLS
+// The launcher's controls in the order it makes them, the order of its tab keys, with the text
+// they open with and the default interface font, made once and kept until the program ends.
+void CreateControls(HWND hwnd, HINSTANCE hinst) {
+    LOGFONTW logFont{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
+    const HFONT font = CreateFontIndirectW(&logFont);
+    for (std::size_t i = 0; i < kForm1.controlCount; ++i) {
+        const ControlDescription& d = kForm1.controls[i];
+        const bool button = d.kind == ControlKind::PictureButton;
+        const PixelRect r = ToPixels(d.place, kDefaultDpi);
+        const HWND control =
+            CreateWindowExW(button ? 0 : WS_EX_CLIENTEDGE, button ? L"BUTTON" : L"EDIT", d.text,
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                                (button ? BS_PUSHBUTTON : ES_READONLY | ES_AUTOHSCROLL | ES_LEFT),
+                            r.left, r.top, r.Width(), r.Height(), hwnd,
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(d.id)), hinst, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+}
+#endif
 
 #ifdef GROMEL_BENCH_EXPLODE
 // The frames grow from the window's centre to its outline, as the launcher's do.
@@ -77,6 +105,9 @@ int WINAPI wWinMain(HINSTANCE hinst, HINSTANCE, PWSTR, int show) {
                                       CW_USEDEFAULT, outer.right - outer.left,
                                       outer.bottom - outer.top, nullptr, nullptr, hinst, nullptr);
     if (!hwnd) return 1;
+#ifdef GROMEL_BENCH_CONTROLS
+    CreateControls(hwnd, hinst);
+#endif
 #ifdef GROMEL_BENCH_EXPLODE
     Explode(hwnd);
 #endif

@@ -208,7 +208,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::vector<std::wstring> captions(argv + first, argv + argc);
     int toolTipsTarget = -1;
-    for (std::size_t i = 0; toolTips && i < captions.size(); ++i) {
+    // The first of that caption, as a window is known by: builds of one program share it.
+    for (std::size_t i = 0; toolTips && toolTipsTarget < 0 && i < captions.size(); ++i) {
         if (captions[i] == toolTips) toolTipsTarget = static_cast<int>(i);
     }
     if (toolTips && toolTipsTarget < 0) return Usage();

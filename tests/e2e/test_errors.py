@@ -1,12 +1,18 @@
 """Run-time errors reach the user in plain words in one message box; then the program ends."""
 
+import re
 import time
 import unittest
+
+import pefile
 
 from e2e import (COMMAND_LINES, GAME, TITLE, LauncherTest, effect_frames, effect_runs, index_of,
                  required_path)
 
 OVERFLOW = "Overflow: the window's position or size is outside the range the animation can draw."
+NO_PICTURE = ("The launcher's background picture could not be loaded.\n\n"
+              "The picture is not a JPEG image that can be read.")
+INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0
 
 
 # The first words of each hint: what the player can do, naming the one place the launcher looks.
@@ -225,6 +231,96 @@ class FailedAfterTheEndTest(ErrorBoxCase):
         self.assertIsNotNone(shown)
         quits = [c.args[0] for c in calls[:shown] if c.name == "PostQuitMessage"]
         self.assertEqual(quits, [0], "the end's quit request, and no other")
+
+
+def background_picture_id():
+    """IDR_BACKGROUND, as the resource script and the code share it."""
+    header = (required_path("GROMEL_RESOURCES") / "resource.h").read_text()
+    return int(re.search(r"#define\s+IDR_BACKGROUND\s+(\d+)", header).group(1))
+
+
+def with_picture(exe, out, picture):
+    """A copy of exe whose background picture's bytes are picture(size), of the same size, so
+    that nothing else in the image moves."""
+    pe = pefile.PE(exe)
+    rcdata = next(e for e in pe.DIRECTORY_ENTRY_RESOURCE.entries
+                  if e.id == pefile.RESOURCE_TYPE["RT_RCDATA"])
+    item = next(e for e in rcdata.directory.entries if e.id == background_picture_id())
+    data = item.directory.entries[0].data.struct
+    offset, size = pe.get_offset_from_rva(data.OffsetToData), data.Size
+    image = bytearray(pe.__data__)
+    pe.close()
+    replacement = picture(size)
+    assert len(replacement) == size
+    image[offset:offset + size] = replacement
+    out.write_bytes(image)
+    return out
+
+
+def repeated(pattern, size):
+    return (pattern * (size // len(pattern) + 1))[:size]
+
+
+class ThreadCase(LauncherTest):
+    def assert_picture_thread_ended_before_the_program(self, calls, after):
+        """The one thread the launcher starts was waited for, to its end, after the call at index
+        `after` and before the process ended."""
+        started = [c for c in calls if c.name == "CreateThread"]
+        self.assertEqual(len(started), 1, "one thread of its own")
+        thread = started[0].result
+        self.assertTrue(thread, "the thread was started")
+        joins = [c for c in calls[after:] if c.name == "WaitForSingleObject" and c.args[0] == thread]
+        self.assertEqual(len(joins), 1, "waited for once, after the box")
+        self.assertEqual(joins[0].args[1], INFINITE)
+        self.assertEqual(joins[0].result, WAIT_OBJECT_0, "to its end")
+
+
+class FailedPictureTest(ThreadCase):
+    def test_a_picture_that_is_no_jpeg_gets_the_box_and_nothing_after(self):
+        # Bytes that are no JPEG at all, and a JPEG's first marker followed by none of its own:
+        # each fails on the picture's thread, and the main thread reports it.
+        cases = {
+            "text": lambda size: repeated(b"This is not a picture. ", size),
+            "a start marker and then noise": lambda size: b"\xFF\xD8" + repeated(b"\x00\x13", size - 2),
+        }
+        for n, (name, picture) in enumerate(cases.items()):
+            with self.subTest(picture=name):
+                # A copy at the same place in memory: the relay trace reads it as the launcher.
+                exe = with_picture(self.exe, self.logs / f"broken-picture-{n}.exe", picture)
+                self.launcher = self.session.spawn([exe], f"broken-picture-{n}",
+                                                   WINEDEBUG="+pid,+relay")
+                box, message = self.error_box()
+                self.assertEqual(box["caption"], TITLE)
+                self.assertEqual(message, NO_PICTURE)
+                # The window was never shown: the box stands on its own, in front.
+                self.assertIsNone(self.driver("box")["owner"])
+                self.assert_still_running()
+                self.window = self.driver("wait-window")  # the box's process
+                self.answer_box()
+
+                calls = self.relay()
+                shown = index_of(calls, "MessageBoxW")
+                self.assertIsNotNone(shown)
+                runs = effect_runs(calls)
+                self.assertEqual(len(runs), 1, "the load event's explode, and no implode")
+                self.assertLess(runs[0].index, shown)
+                self.assertEqual(len(runs[0].frames), 500, "the explode was drawn whole")
+                self.assertIsNone(index_of(calls, "ShowWindow"), "the window never showed")
+                self.assert_picture_thread_ended_before_the_program(calls, shown)
+
+
+class FailedLoadThreadTest(ThreadCase):
+    def test_an_error_while_the_window_loads_waits_for_the_picture_thread(self):
+        # The load handler's overflow ends the program between the thread's start and the show.
+        self.exe = required_path("GROMEL_FAILING_LOAD")
+        self.launcher = self.session.spawn([self.exe, *map(str, FailedLoadTest.PLACE)],
+                                           "failing-load-thread", WINEDEBUG="+pid,+relay")
+        _, message = self.error_box()
+        self.assertEqual(message, OVERFLOW)
+        self.window = self.driver("wait-window")
+        self.answer_box()
+        calls = self.relay()
+        self.assert_picture_thread_ended_before_the_program(calls, index_of(calls, "MessageBoxW"))
 
 
 if __name__ == "__main__":

@@ -97,4 +97,30 @@ TEST(ResizeBilinear, KeepsTheSameSizeAndFlatColoursExactly) {
     EXPECT_EQ(Pixels(big), std::vector<std::uint8_t>(27, 77));
 }
 
+TEST(ToBgrRows, SwapsRedAndBlueAndPadsEachRowWithZerosToFourBytes) {
+    // Three bytes a pixel: rows of 1 to 4 pixels need 3, 2, 1 and no bytes of padding.
+    for (std::int32_t width = 1; width <= 4; ++width) {
+        std::vector<std::uint8_t> rgb;
+        for (std::int32_t i = 0; i < width * 2; ++i)
+            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(10 + i), 100,
+                                   static_cast<std::uint8_t>(200 + i)});
+        const BgrRows rows = ToBgrRows(Image(width, 2, rgb));
+        const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        ASSERT_EQ(rows.stride, stride) << width;
+        EXPECT_EQ(rows.width, width);
+        EXPECT_EQ(rows.height, 2);
+        for (std::size_t y = 0; y < 2; ++y) {
+            const std::uint8_t* row = &rows.bytes[y * stride];
+            for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+                const auto i = static_cast<int>(y * static_cast<std::size_t>(width) + x);
+                EXPECT_EQ(row[x * 3], 200 + i) << width << ": blue first";
+                EXPECT_EQ(row[x * 3 + 1], 100) << width;
+                EXPECT_EQ(row[x * 3 + 2], 10 + i) << width << ": red last";
+            }
+            for (std::size_t pad = static_cast<std::size_t>(width) * 3; pad < stride; ++pad)
+                EXPECT_EQ(row[pad], 0) << width << ": padding";
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,50 @@
+// Loading the form's pictures off the main thread, with the loading's error carried back to it.
+
+#include "runtime/PictureThread.h"
+
+#include "runtime/PictureButton.h"
+
+PictureThread::~PictureThread() {
+    if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
+}
+
+void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi,
+                          int iconSize) noexcept {
+    hinst_ = hinst;
+    form_ = &form;
+    dpi_ = dpi;
+    iconSize_ = iconSize;
+    // The pictures are ready when the thread says so, before it has ended: ending a thread can
+    // take the system milliseconds, which the window need not wait for.
+    loaded_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (loaded_) thread_.reset(CreateThread(nullptr, 0, Run, this, 0, nullptr));
+}
+
+FormPictures& PictureThread::Finish() {
+    // The wait also makes the thread's writes to this object visible here.
+    if (thread_)
+        WaitForSingleObject(loaded_.get(), INFINITE);
+    else
+        Run(this);
+    if (error_) std::rethrow_exception(error_);
+    return pictures_;
+}
+
+DWORD WINAPI PictureThread::Run(void* self) noexcept {
+    auto& job = *static_cast<PictureThread*>(self);
+    try {
+        job.pictures_.background =
+            LoadBackgroundPicture(job.hinst_, job.form_->pictureId, job.dpi_);
+    } catch (...) {
+        job.error_ = std::current_exception();
+    }
+    // After the decoding, which needs nothing of the window manager: making an icon takes the
+    // window manager's lock, as making each control on the main thread does.
+    const TabOrder order = ControlsInTabOrder(*job.form_);
+    for (std::size_t i = 0; i < order.count; ++i) {
+        job.pictures_.icons[i] =
+            LoadButtonPicture(job.hinst_, order.controls[i]->pictureId, job.iconSize_);
+    }
+    SetEvent(job.loaded_.get());
+    return 0;
+}

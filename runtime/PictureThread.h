@@ -1,0 +1,51 @@
+#pragma once
+// The form's pictures, its background and its buttons' icons, loaded on a thread of their own
+// while the main thread makes the controls and draws the load event's effect, and taken once,
+// before the window shows.
+
+#include <windows.h>
+
+#include <array>
+#include <exception>
+
+#include "runtime/BackgroundPicture.h"
+#include "runtime/FormDescription.h"
+#include "runtime/Win32Handles.h"
+
+struct FormPictures {
+    BackgroundPicture background;
+    std::array<UniqueIcon, kMaxControls> icons;  // the controls', in tab order
+};
+
+class PictureThread {
+public:
+    PictureThread() noexcept = default;
+    // Waits for the thread: none of it runs on once the form has gone, whatever ended the form.
+    ~PictureThread();
+    PictureThread(const PictureThread&) = delete;
+    PictureThread& operator=(const PictureThread&) = delete;
+
+    // Starts loading the form's pictures at dpi, its buttons' pictures iconSize pixels square.
+    // Where no thread can be started, Finish loads them.
+    void Start(HINSTANCE hinst, const FormDescription& form, int dpi, int iconSize) noexcept;
+
+    // Waits until the pictures are loaded, whole, and hands them over to be taken; throws the
+    // error that ended the loading, as LoadBackgroundPicture would have.
+    FormPictures& Finish();
+
+    // The DPI the pictures are loaded for.
+    int Dpi() const noexcept { return dpi_; }
+
+private:
+    // Loads the pictures and says so. No exception may leave it: the error is kept for Finish.
+    static DWORD WINAPI Run(void* self) noexcept;
+
+    HINSTANCE hinst_ = nullptr;
+    const FormDescription* form_ = nullptr;
+    int dpi_ = 0;
+    int iconSize_ = 0;
+    FormPictures pictures_;
+    std::exception_ptr error_;
+    UniqueHandle loaded_;
+    UniqueHandle thread_;
+};
