@@ -20,7 +20,8 @@ PROTECTOR = "-fstack-protector-strong"
 # leave out the guard's work, which counts against the launcher; and the stack smasher is built
 # once without it, to show what it prevents.
 UNPROTECTED = {"stack_guard", "probe_dll", "planted_dll", "windows_version_dll",
-               "bench_minimal_window", "bench_floor", "stack_smash_unguarded"}
+               "bench_minimal_window", "bench_explode_only", "bench_floor",
+               "stack_smash_unguarded"}
 TARGET_FOLDER = re.compile(r"CMakeFiles/(\w+)\.dir/")
 
 
