@@ -18,6 +18,8 @@
 #include <tuple>
 #include <type_traits>
 
+#include "tests/e2e/tools/ImportSlots.h"
+
 namespace {
 
 struct TimedCall {
@@ -161,33 +163,14 @@ const Hook kHooks[] = {
 
 // Points every import of ours that a hook names at its wrapper.
 void HookImports() noexcept {
-    auto* const base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* dll =
-             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         dll->Name; ++dll) {
-        const auto* names =
-            reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const auto* byName =
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            for (const Hook& hook : kHooks) {
-                if (std::strcmp(reinterpret_cast<const char*>(byName->Name), hook.name) != 0)
-                    continue;
-                *hook.real = reinterpret_cast<void*>(slots->u1.Function);
-                DWORD old = 0;
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
-                               &old);
-                slots->u1.Function = reinterpret_cast<ULONG_PTR>(hook.wrapper);
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-            }
-        }
-    }
+    ForEachImportSlot(GetModuleHandleW(nullptr),
+                      [](const char*, const char* function, ULONG_PTR& slot) {
+                          for (const Hook& hook : kHooks) {
+                              if (std::strcmp(function, hook.name) != 0) continue;
+                              *hook.real = reinterpret_cast<void*>(slot);
+                              Repoint(slot, hook.wrapper);
+                          }
+                      });
 }
 
 void WriteCalls() noexcept {

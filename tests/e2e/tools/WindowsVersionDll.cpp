@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "ImportSlots.h"
 #include "WindowsVersion.h"
 
 namespace {
@@ -121,41 +122,22 @@ struct Replacement {
 };
 
 // Points the program's imports of these kernel32 functions at ours.
-int PatchImports(Replacement* replacements, int count) noexcept {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+int PatchImports(const Replacement* replacements, int count) noexcept {
     int patched = 0;
-    for (auto* dll =
-             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         dll->Name; ++dll) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + dll->Name), "kernel32.dll") != 0)
-            continue;
-        const auto* names =
-            reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const auto* byName =
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            for (int i = 0; i < count; ++i) {
-                Replacement& r = replacements[i];
-                if (!r.wanted || lstrcmpA(reinterpret_cast<const char*>(byName->Name), r.name) != 0)
-                    continue;
-                DWORD protection = 0;
-                if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
-                                    &protection))
-                    return 0;
-                slots->u1.Function = reinterpret_cast<ULONG_PTR>(r.with);
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection,
-                               &protection);
-                ++patched;
-            }
-        }
-    }
-    return patched;
+    bool failed = false;
+    ForEachImportSlot(GetModuleHandleW(nullptr),
+                      [&](const char* dll, const char* function, ULONG_PTR& slot) {
+                          if (lstrcmpiA(dll, "kernel32.dll") != 0) return;
+                          for (int i = 0; i < count; ++i) {
+                              const Replacement& r = replacements[i];
+                              if (!r.wanted || lstrcmpA(function, r.name) != 0) continue;
+                              if (Repoint(slot, reinterpret_cast<const void*>(r.with)))
+                                  ++patched;
+                              else
+                                  failed = true;
+                          }
+                      });
+    return failed ? 0 : patched;
 }
 
 }  // namespace
