@@ -17,6 +17,7 @@
 
 #include "DriverError.h"
 #include "Json.h"
+#include "OwnFolder.h"
 #include "RemoteMemory.h"
 #include "WindowsVersion.h"
 #include "runtime/Win32Handles.h"
@@ -100,14 +101,6 @@ Arguments Parse(int argc, wchar_t** argv) {
     return parsed;
 }
 
-std::wstring BesideMe(const wchar_t* name) {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) throw Win32Error("GetModuleFileNameW");
-    std::wstring beside{path, length};
-    return beside.erase(beside.find_last_of(L'\\') + 1) + name;
-}
-
 // Runs start(parameter) as a thread of the process and returns what it returned.
 DWORD RunThread(HANDLE process, LPTHREAD_START_ROUTINE start, LPVOID parameter) {
     const UniqueHandle thread{
@@ -129,7 +122,7 @@ LPTHREAD_START_ROUTINE AsThreadStart(Function function) {
 // first thread has not run, so the new thread does the loader's start-up: the program's imports
 // are bound when the DLL patches them.
 void ApplyVersion(HANDLE process, const WindowsVersion& version) {
-    const std::wstring dll = BesideMe(L"gromel-windows-version.dll");
+    const std::wstring dll = BesideThisProgram(L"gromel-windows-version.dll");
     const SIZE_T bytes = (dll.size() + 1) * sizeof(wchar_t);
     const RemoteMemory path{process, bytes};
     path.Write(dll.c_str(), bytes);

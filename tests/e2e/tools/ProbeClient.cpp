@@ -5,16 +5,17 @@
 #include <string>
 
 #include "DriverError.h"
+#include "OwnFolder.h"
 #include "TopLevelWindow.h"
+#include "runtime/SystemLibrary.h"
 
 namespace {
 
 template <typename Fn>
 Fn ProbeFunction(HMODULE module, const char* name) {
-    const FARPROC proc = GetProcAddress(module, name);
-    if (!proc) throw Win32Error("GetProcAddress");
-    // Going through void(*)() is the cast GCC accepts between unrelated function types.
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+    const auto function = SystemFunction<Fn>(module, name);
+    if (!function) throw Win32Error("GetProcAddress");
+    return function;
 }
 
 }  // namespace
@@ -27,11 +28,7 @@ UniqueHandle OpenForMemory(HWND hwnd) {
 }
 
 Probe::Probe(HWND hwnd) {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) throw Win32Error("GetModuleFileNameW");
-    std::wstring dll{path, length};
-    dll.erase(dll.find_last_of(L'\\') + 1).append(L"gromel-probe.dll");
+    const std::wstring dll = BesideThisProgram(L"gromel-probe.dll");
     module_.reset(LoadLibraryW(dll.c_str()));
     if (!module_) throw Win32Error("LoadLibraryW gromel-probe.dll");
     const auto install = ProbeFunction<InstallProbeFn>(module_.get(), "InstallProbe");

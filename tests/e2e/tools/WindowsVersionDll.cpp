@@ -154,5 +154,3 @@ extern "C" __declspec(dllexport) DWORD WINAPI ApplyWindowsVersion(LPVOID given) 
     };
     return static_cast<DWORD>(PatchImports(replacements, ARRAYSIZE(replacements)));
 }
-
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
