@@ -92,7 +92,7 @@ def step_of(calls, i):
 @dataclass(frozen=True)
 class Steps:
     spans: dict         # step: [(begin, end), ...] in ms on the main thread
-    off_path_ms: float  # the picture's thread, from its start to its last timed call; nan if none
+    off_path_ms: float  # the picture's thread, from its start to its pictures loaded; nan if none
 
     def ms(self, step, within=None):
         """The step's time, or only the part of it between within's two times."""
@@ -120,7 +120,8 @@ def steps_of(calls):
         until = ours[i + 1].begin if i + 1 < len(ours) else call.end
         spans[current].append((call.begin, until))
 
+    # The thread then waits for the window to go: it is timed up to the event it sets.
     started = next((c for c in ours if c.name == "CreateThread"), None)
-    worker = [c for c in calls if c.thread != main and c.begin <= ours[-1].end]
-    off_path = (max(c.end for c in worker) - started.begin) if started and worker else float("nan")
+    loaded = next((c for c in calls if c.thread != main and c.name == "SetEvent"), None)
+    off_path = loaded.end - started.begin if started and loaded else float("nan")
     return Steps(spans, off_path)

@@ -2,11 +2,17 @@
 
 #include "runtime/BackgroundPicture.h"
 
+#include <algorithm>
+
 #include "runtime/ErrorReport.h"
 #include "runtime/FormDescription.h"
 #include "runtime/Picture.h"
 
 namespace {
+
+// About 120 KB converted at a time for a picture as wide as the window at 144 DPI, in a dozen
+// or two calls.
+constexpr std::int32_t kRowsDrawnAtOnce = 32;
 
 constexpr wchar_t kPictureFailed[] = L"The launcher's background picture could not be loaded.";
 
@@ -38,16 +44,23 @@ void DrawBackground(HDC hdc, const BackgroundPicture& picture, const RECT& clien
         FillRect(hdc, &client, back);
         return;
     }
-    // Each pixel is painted once: the picture, then only the band it leaves uncovered.
+    // Each pixel is painted once: the picture, then only the band it leaves uncovered. The
+    // system converts rows to the display's format as it draws them; drawn a few rows at a time,
+    // the converted copy it makes stays small instead of being the whole picture again.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = rows.width;
-    info.bmiHeader.biHeight = -rows.height;  // top-down, like the decoded rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(hdc, 0, 0, rows.width, rows.height, 0, 0, rows.width, rows.height,
-                  rows.bytes.get(), &info, DIB_RGB_COLORS, SRCCOPY);
+    for (std::int32_t top = 0; top < rows.height; top += kRowsDrawnAtOnce) {
+        const std::int32_t count = std::min(kRowsDrawnAtOnce, rows.height - top);
+        info.bmiHeader.biHeight = -count;  // top-down, like the decoded rows
+        SetDIBitsToDevice(hdc, 0, top, static_cast<DWORD>(rows.width), static_cast<DWORD>(count), 0,
+                          0, 0, static_cast<UINT>(count),
+                          &rows.bytes[static_cast<std::size_t>(top) * rows.stride], &info,
+                          DIB_RGB_COLORS);
+    }
     const RECT below{client.left, rows.height, client.right, client.bottom};
     const RECT right{rows.width, client.top, client.right, rows.height};
     if (below.bottom > below.top) FillRect(hdc, &below, back);

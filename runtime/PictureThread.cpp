@@ -3,9 +3,12 @@
 #include "runtime/PictureThread.h"
 
 #include "runtime/PictureButton.h"
+#include "runtime/ThreadStack.h"
 
 PictureThread::~PictureThread() {
-    if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
+    if (!thread_) return;
+    SetEvent(formGone_.get());
+    WaitForSingleObject(thread_.get(), INFINITE);
 }
 
 void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi,
@@ -14,10 +17,12 @@ void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi,
     form_ = &form;
     dpi_ = dpi;
     iconSize_ = iconSize;
-    // The pictures are ready when the thread says so, before it has ended: ending a thread can
-    // take the system milliseconds, which the window need not wait for.
+    // The pictures are ready when the thread says so; the thread ends when the form goes. Ending
+    // a thread costs the system milliseconds and takes the loader lock for every DLL's detach,
+    // which the main thread needs while the window opens: that is left for the form's end.
     loaded_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (loaded_) thread_.reset(CreateThread(nullptr, 0, Run, this, 0, nullptr));
+    formGone_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (loaded_ && formGone_) thread_.reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
 }
 
 FormPictures& PictureThread::Finish() {
@@ -28,6 +33,13 @@ FormPictures& PictureThread::Finish() {
         Run(this);
     if (error_) std::rethrow_exception(error_);
     return pictures_;
+}
+
+DWORD WINAPI PictureThread::ThreadMain(void* self) noexcept {
+    ReleaseUnusedStack();
+    Run(self);
+    WaitForSingleObject(static_cast<PictureThread*>(self)->formGone_.get(), INFINITE);
+    return 0;
 }
 
 DWORD WINAPI PictureThread::Run(void* self) noexcept {

@@ -37,6 +37,9 @@ public:
     int Dpi() const noexcept { return dpi_; }
 
 private:
+    // The thread: it keeps no more stack than it uses, runs the loading, then waits for the form
+    // to go.
+    static DWORD WINAPI ThreadMain(void* self) noexcept;
     // Loads the pictures and says so. No exception may leave it: the error is kept for Finish.
     static DWORD WINAPI Run(void* self) noexcept;
 
@@ -47,5 +50,6 @@ private:
     FormPictures pictures_;
     std::exception_ptr error_;
     UniqueHandle loaded_;
+    UniqueHandle formGone_;
     UniqueHandle thread_;
 };

@@ -23,6 +23,7 @@ COMMAND_LINES = {
 }
 CONTROL_IDS = {"Command1": 101, "Command2": 102, "Command3": 103, "Text1": 104}
 COLOR_BTNTEXT = 18  # the system colour that the window's background colour names
+INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0
 
 # The window as designed, in twips (15 to a pixel at 96 DPI): the client area, and each control's
 # left, top, width and height.
@@ -323,6 +324,18 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual(unselect.args, [hdc, select.result])
         self.assertEqual(release.args, [0, hdc])
         self.assertEqual(delete.args, [brush])
+
+    def assert_picture_thread_ended_before_the_program(self, calls, after):
+        """The one thread the launcher starts was waited for, to its end, after the call at index
+        `after` and before the process ended."""
+        started = [c for c in calls if c.name == "CreateThread"]
+        self.assertEqual(len(started), 1, "one thread of its own")
+        thread = started[0].result
+        self.assertTrue(thread, "the thread was started")
+        joins = [c for c in calls[after:] if c.name == "WaitForSingleObject" and c.args[0] == thread]
+        self.assertEqual(len(joins), 1, "waited for once, at the end")
+        self.assertEqual(joins[0].args[1], INFINITE)
+        self.assertEqual(joins[0].result, WAIT_OBJECT_0, "to its end")
 
     def relay(self):
         """The launcher's own calls, from the relay trace of its run."""

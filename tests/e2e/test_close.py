@@ -36,6 +36,9 @@ class CloseTest(LauncherTest):
                 after_show = [run for run in effect_runs(calls) if run.index > shown]
                 self.assertEqual(len(after_show), 1, "one closing effect")
                 self.assertEqual(len(after_show[0].frames), 500)
+                # The picture's thread is waited for to its end once the window has gone.
+                self.assert_picture_thread_ended_before_the_program(
+                    calls, index_of(calls, "DestroyWindow"))
                 self.assertIsNone(index_of(calls, "CreateProcessW"))
                 self.assertFalse(self.record.exists(), "no game was started")
 

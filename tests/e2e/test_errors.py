@@ -12,7 +12,6 @@ from e2e import (COMMAND_LINES, GAME, TITLE, LauncherTest, effect_frames, effect
 OVERFLOW = "Overflow: the window's position or size is outside the range the animation can draw."
 NO_PICTURE = ("The launcher's background picture could not be loaded.\n\n"
               "The picture is not a JPEG image that can be read.")
-INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0
 
 
 # The first words of each hint: what the player can do, naming the one place the launcher looks.
@@ -261,21 +260,7 @@ def repeated(pattern, size):
     return (pattern * (size // len(pattern) + 1))[:size]
 
 
-class ThreadCase(LauncherTest):
-    def assert_picture_thread_ended_before_the_program(self, calls, after):
-        """The one thread the launcher starts was waited for, to its end, after the call at index
-        `after` and before the process ended."""
-        started = [c for c in calls if c.name == "CreateThread"]
-        self.assertEqual(len(started), 1, "one thread of its own")
-        thread = started[0].result
-        self.assertTrue(thread, "the thread was started")
-        joins = [c for c in calls[after:] if c.name == "WaitForSingleObject" and c.args[0] == thread]
-        self.assertEqual(len(joins), 1, "waited for once, after the box")
-        self.assertEqual(joins[0].args[1], INFINITE)
-        self.assertEqual(joins[0].result, WAIT_OBJECT_0, "to its end")
-
-
-class FailedPictureTest(ThreadCase):
+class FailedPictureTest(LauncherTest):
     def test_a_picture_that_is_no_jpeg_gets_the_box_and_nothing_after(self):
         # Bytes that are no JPEG at all, and a JPEG's first marker followed by none of its own:
         # each fails on the picture's thread, and the main thread reports it.
@@ -309,7 +294,7 @@ class FailedPictureTest(ThreadCase):
                 self.assert_picture_thread_ended_before_the_program(calls, shown)
 
 
-class FailedLoadThreadTest(ThreadCase):
+class FailedLoadThreadTest(LauncherTest):
     def test_an_error_while_the_window_loads_waits_for_the_picture_thread(self):
         # The load handler's overflow ends the program between the thread's start and the show.
         self.exe = required_path("GROMEL_FAILING_LOAD")

@@ -38,6 +38,7 @@ class LaunchTest(LauncherTest):
         closing = [run for run in effect_runs(calls) if run.index > shown]
         self.assertEqual([(run.index > started[0], len(run.frames)) for run in closing], [(True, 500)],
                          "one closing effect, after the game has started")
+        self.assert_picture_thread_ended_before_the_program(calls, started[0])
 
     def end_games(self):
         """Ends the stand-ins that the records name, if they still run."""
