@@ -2,8 +2,9 @@
 
 #include "runtime/ThreadStack.h"
 
-#include <psapi.h>
 #include <windows.h>
+
+#include <psapi.h>  // after windows.h, which it needs
 
 #include <gtest/gtest.h>
 
