@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "runtime/Dpi.h"
 #include "runtime/ErrorReport.h"
 #include "runtime/FormLayout.h"
 #include "runtime/FormState.h"
@@ -197,11 +198,12 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 
 void CreateForm(HINSTANCE hinst, FormState& form) {
     form.hinst = hinst;
+    // The pictures are loaded while the window and its controls are made and the load event's
+    // effect is drawn: at the system DPI, which the window opens at unless per-monitor scaling
+    // puts it on a monitor of another.
+    const int dpi = SystemDpi();
+    form.pictureThread.Start(hinst, *form.description, dpi, ScaleForDpi(kPictureSizeAt96, dpi));
     CreateFormWindow(form, FormProc);
-    // As soon as the window's DPI is known: the pictures are loaded while the controls are made
-    // and the load event's effect is drawn.
-    form.pictureThread.Start(hinst, *form.description, form.dpi,
-                             ScaleForDpi(kPictureSizeAt96, form.dpi));
     CreateControls(form);
 }
 
@@ -211,12 +213,16 @@ void RaiseLoad(FormState& form) {
 
 void ShowForm(FormState& form, int show) {
     FormPictures& pictures = form.pictureThread.Finish();
-    // A load event that moved the window to another DPI had it laid out again, pictures and all.
     if (form.pictureThread.Dpi() == form.dpi) {
         form.picture = std::move(pictures.background);
         for (std::size_t i = 0; i < form.controlCount; ++i)
             form.controls[i].picture = std::move(pictures.icons[i]);
+    } else if (!form.picture.rows.bytes) {
+        // The window opened at another DPI than the system's, and nothing has laid it out since.
+        LoadPictures(form);
     }
+    // Else a load event that moved the window to another DPI had it laid out again, pictures and
+    // all.
     ShowWindow(form.window.get(), show);
     UpdateWindow(form.window.get());
 }

@@ -105,11 +105,6 @@ void FitFont(FormState& form, ControlWindow& c, HDC measuring) {
     if (!c.ownFont) throw RunTimeError{kWindowFailed};
 }
 
-void LoadPicture(const FormState& form, ControlWindow& c) {
-    c.picture = LoadButtonPicture(form.hinst, c.description->pictureId,
-                                  ScaleForDpi(kPictureSizeAt96, form.dpi));
-}
-
 void CreateInterfaceFont(FormState& form) {
     const LOGFONTW font = InterfaceFont(form.dpi);
     form.font.reset(CreateFontIndirectW(&font));
@@ -153,14 +148,22 @@ void LayOutAt(FormState& form, const DpiMove& move) {
         SetWindowPos(c.hwnd, nullptr, r.left, r.top, r.Width(), r.Height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         FitFont(form, c, measuring.get());
-        LoadPicture(form, c);
         InvalidateRect(c.hwnd, nullptr, TRUE);
     }
-    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, dpi);
+    LoadPictures(form);
     InvalidateRect(form.window.get(), nullptr, FALSE);
 }
 
 }  // namespace
+
+void LoadPictures(FormState& form) {
+    for (std::size_t i = 0; i < form.controlCount; ++i) {
+        ControlWindow& c = form.controls[i];
+        c.picture = LoadButtonPicture(form.hinst, c.description->pictureId,
+                                      ScaleForDpi(kPictureSizeAt96, form.dpi));
+    }
+    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, form.dpi);
+}
 
 void CreateFormWindow(FormState& form, WNDPROC proc) {
     RegisterFormClass(form.hinst, *form.description, proc);

@@ -16,6 +16,9 @@ void CreateFormWindow(FormState& form, WNDPROC proc);
 // Creates the controls at their places, in tab order, each with a font its text fits.
 void CreateControls(FormState& form);
 
+// Loads the background and the controls' pictures at the form's DPI, here and now.
+void LoadPictures(FormState& form);
+
 // The outer size the window needs at dpi: its client area from the twips, framed for that DPI.
 SIZE WindowSizeAtDpi(const FormState& form, int dpi) noexcept;
 

@@ -73,15 +73,15 @@ struct FormState {
     UniqueWindow window;
 };
 
-// Creates the window and its controls, hidden, at their size and place for the DPI the window
-// opens at, and starts loading their pictures at that DPI. Throws RunTimeError on failure.
+// Starts loading the pictures at the system DPI, then creates the window and its controls,
+// hidden, at their size and place for the DPI the window opens at. Throws RunTimeError on failure.
 void CreateForm(HINSTANCE hinst, FormState& form);
 
 // Raises the form's load event: after the window has been created, before it is shown.
 void RaiseLoad(FormState& form);
 
-// Shows the window with its pictures, once they are loaded, and paints it. Throws the loading's
-// error before the window shows.
+// Shows the window with its pictures, once they are loaded (again, here, if the window opened at
+// another DPI), and paints it. Throws the loading's error before the window shows.
 void ShowForm(FormState& form, int show);
 
 // Dispatches events until the window has gone or the program is ended; then rethrows an

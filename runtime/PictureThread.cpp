@@ -26,11 +26,12 @@ void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi,
 }
 
 FormPictures& PictureThread::Finish() {
-    // The wait also makes the thread's writes to this object visible here.
-    if (thread_)
-        WaitForSingleObject(loaded_.get(), INFINITE);
-    else
+    // The flag, or else the wait, makes the thread's writes to this object visible here. Loading
+    // that has finished, as it mostly has by now, is taken without a call into the system.
+    if (!thread_)
         Run(this);
+    else if (!ready_.load(std::memory_order_acquire))
+        WaitForSingleObject(loaded_.get(), INFINITE);
     if (error_) std::rethrow_exception(error_);
     return pictures_;
 }
@@ -57,6 +58,7 @@ DWORD WINAPI PictureThread::Run(void* self) noexcept {
         job.pictures_.icons[i] =
             LoadButtonPicture(job.hinst_, order.controls[i]->pictureId, job.iconSize_);
     }
+    job.ready_.store(true, std::memory_order_release);
     SetEvent(job.loaded_.get());
     return 0;
 }

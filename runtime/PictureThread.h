@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <exception>
 
 #include "runtime/BackgroundPicture.h"
@@ -49,6 +50,7 @@ private:
     int iconSize_ = 0;
     FormPictures pictures_;
     std::exception_ptr error_;
+    std::atomic<bool> ready_{false};  // set as loaded_ is: the pictures are whole
     UniqueHandle loaded_;
     UniqueHandle formGone_;
     UniqueHandle thread_;
