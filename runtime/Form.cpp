@@ -2,8 +2,6 @@
 
 #include "runtime/Form.h"
 
-#include <utility>
-
 #include "runtime/Dpi.h"
 #include "runtime/ErrorReport.h"
 #include "runtime/FormLayout.h"
@@ -201,8 +199,7 @@ void CreateForm(HINSTANCE hinst, FormState& form) {
     // The pictures are loaded while the window and its controls are made and the load event's
     // effect is drawn: at the system DPI, which the window opens at unless per-monitor scaling
     // puts it on a monitor of another.
-    const int dpi = SystemDpi();
-    form.pictureThread.Start(hinst, *form.description, dpi, ScaleForDpi(kPictureSizeAt96, dpi));
+    form.pictureThread.Start(hinst, *form.description, SystemDpi());
     CreateFormWindow(form, FormProc);
     CreateControls(form);
 }
@@ -214,9 +211,7 @@ void RaiseLoad(FormState& form) {
 void ShowForm(FormState& form, int show) {
     FormPictures& pictures = form.pictureThread.Finish();
     if (form.pictureThread.Dpi() == form.dpi) {
-        form.picture = std::move(pictures.background);
-        for (std::size_t i = 0; i < form.controlCount; ++i)
-            form.controls[i].picture = std::move(pictures.icons[i]);
+        TakePictures(form, pictures);
     } else if (!form.picture.rows.bytes) {
         // The window opened at another DPI than the system's, and nothing has laid it out since.
         LoadPictures(form);

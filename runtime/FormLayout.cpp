@@ -156,13 +156,16 @@ void LayOutAt(FormState& form, const DpiMove& move) {
 
 }  // namespace
 
+void TakePictures(FormState& form, FormPictures& pictures) noexcept {
+    form.picture = std::move(pictures.background);
+    for (std::size_t i = 0; i < form.controlCount; ++i)
+        form.controls[i].picture = std::move(pictures.icons[i]);
+}
+
 void LoadPictures(FormState& form) {
-    for (std::size_t i = 0; i < form.controlCount; ++i) {
-        ControlWindow& c = form.controls[i];
-        c.picture = LoadButtonPicture(form.hinst, c.description->pictureId,
-                                      ScaleForDpi(kPictureSizeAt96, form.dpi));
-    }
-    form.picture = LoadBackgroundPicture(form.hinst, form.description->pictureId, form.dpi);
+    FormPictures pictures;
+    LoadFormPictures(form.hinst, *form.description, form.dpi, pictures);
+    TakePictures(form, pictures);
 }
 
 void CreateFormWindow(FormState& form, WNDPROC proc) {

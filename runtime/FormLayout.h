@@ -6,8 +6,6 @@
 #include "runtime/Dpi.h"  // WM_GETDPISCALEDSIZE, which WindowSizeAtDpi answers
 #include "runtime/FormState.h"
 
-inline constexpr int kPictureSizeAt96 = 32;
-
 // Registers the form's window class with proc and creates the window, hidden, at its size for the
 // DPI it opens at: centred on the work area, or with its caption bar kept on it where the window
 // is larger.
@@ -15,6 +13,9 @@ void CreateFormWindow(FormState& form, WNDPROC proc);
 
 // Creates the controls at their places, in tab order, each with a font its text fits.
 void CreateControls(FormState& form);
+
+// Gives the form the pictures loaded for it: the background, and each control its icon.
+void TakePictures(FormState& form, FormPictures& pictures) noexcept;
 
 // Loads the background and the controls' pictures at the form's DPI, here and now.
 void LoadPictures(FormState& form);

@@ -5,6 +5,9 @@
 
 #include "runtime/Win32Handles.h"
 
+// A picture button's picture is this many pixels square at 96 DPI, scaled with the DPI.
+inline constexpr int kPictureSizeAt96 = 32;
+
 struct PictureButtonLook {
     HICON picture;
     int pictureSize;  // pixels, at the window's DPI

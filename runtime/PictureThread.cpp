@@ -5,18 +5,27 @@
 #include "runtime/PictureButton.h"
 #include "runtime/ThreadStack.h"
 
+void LoadFormPictures(HINSTANCE hinst, const FormDescription& form, int dpi,
+                      FormPictures& pictures) {
+    pictures.background = LoadBackgroundPicture(hinst, form.pictureId, dpi);
+    // After the decoding, which needs nothing of the window manager: making an icon takes the
+    // window manager's lock, as making each control on the main thread does.
+    const int size = ScaleForDpi(kPictureSizeAt96, dpi);
+    const TabOrder order = ControlsInTabOrder(form);
+    for (std::size_t i = 0; i < order.count; ++i)
+        pictures.icons[i] = LoadButtonPicture(hinst, order.controls[i]->pictureId, size);
+}
+
 PictureThread::~PictureThread() {
     if (!thread_) return;
     SetEvent(formGone_.get());
     WaitForSingleObject(thread_.get(), INFINITE);
 }
 
-void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi,
-                          int iconSize) noexcept {
+void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi) noexcept {
     hinst_ = hinst;
     form_ = &form;
     dpi_ = dpi;
-    iconSize_ = iconSize;
     // The pictures are ready when the thread says so; the thread ends when the form goes. Ending
     // a thread costs the system milliseconds and takes the loader lock for every DLL's detach,
     // which the main thread needs while the window opens: that is left for the form's end.
@@ -29,7 +38,7 @@ FormPictures& PictureThread::Finish() {
     // The flag, or else the wait, makes the thread's writes to this object visible here. Loading
     // that has finished, as it mostly has by now, is taken without a call into the system.
     if (!thread_)
-        Run(this);
+        Load();
     else if (!ready_.load(std::memory_order_acquire))
         WaitForSingleObject(loaded_.get(), INFINITE);
     if (error_) std::rethrow_exception(error_);
@@ -38,27 +47,18 @@ FormPictures& PictureThread::Finish() {
 
 DWORD WINAPI PictureThread::ThreadMain(void* self) noexcept {
     ReleaseUnusedStack();
-    Run(self);
-    WaitForSingleObject(static_cast<PictureThread*>(self)->formGone_.get(), INFINITE);
+    auto& job = *static_cast<PictureThread*>(self);
+    job.Load();
+    WaitForSingleObject(job.formGone_.get(), INFINITE);
     return 0;
 }
 
-DWORD WINAPI PictureThread::Run(void* self) noexcept {
-    auto& job = *static_cast<PictureThread*>(self);
+void PictureThread::Load() noexcept {
     try {
-        job.pictures_.background =
-            LoadBackgroundPicture(job.hinst_, job.form_->pictureId, job.dpi_);
+        LoadFormPictures(hinst_, *form_, dpi_, pictures_);
     } catch (...) {
-        job.error_ = std::current_exception();
+        error_ = std::current_exception();
     }
-    // After the decoding, which needs nothing of the window manager: making an icon takes the
-    // window manager's lock, as making each control on the main thread does.
-    const TabOrder order = ControlsInTabOrder(*job.form_);
-    for (std::size_t i = 0; i < order.count; ++i) {
-        job.pictures_.icons[i] =
-            LoadButtonPicture(job.hinst_, order.controls[i]->pictureId, job.iconSize_);
-    }
-    job.ready_.store(true, std::memory_order_release);
-    SetEvent(job.loaded_.get());
-    return 0;
+    ready_.store(true, std::memory_order_release);
+    SetEvent(loaded_.get());
 }

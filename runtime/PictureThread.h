@@ -1,7 +1,7 @@
 #pragma once
 // The form's pictures, its background and its buttons' icons, loaded on a thread of their own
-// while the main thread makes the controls and draws the load event's effect, and taken once,
-// before the window shows.
+// while the main thread makes the window and its controls and draws the load event's effect, and
+// taken once, before the window shows.
 
 #include <windows.h>
 
@@ -18,6 +18,11 @@ struct FormPictures {
     std::array<UniqueIcon, kMaxControls> icons;  // the controls', in tab order
 };
 
+// Loads the form's pictures at dpi into pictures, on the calling thread. Throws RunTimeError where
+// the background cannot be loaded.
+void LoadFormPictures(HINSTANCE hinst, const FormDescription& form, int dpi,
+                      FormPictures& pictures);
+
 class PictureThread {
 public:
     PictureThread() noexcept = default;
@@ -26,9 +31,9 @@ public:
     PictureThread(const PictureThread&) = delete;
     PictureThread& operator=(const PictureThread&) = delete;
 
-    // Starts loading the form's pictures at dpi, its buttons' pictures iconSize pixels square.
-    // Where no thread can be started, Finish loads them.
-    void Start(HINSTANCE hinst, const FormDescription& form, int dpi, int iconSize) noexcept;
+    // Starts loading the form's pictures at dpi. Where no thread can be started, Finish loads
+    // them.
+    void Start(HINSTANCE hinst, const FormDescription& form, int dpi) noexcept;
 
     // Waits until the pictures are loaded, whole, and hands them over to be taken; throws the
     // error that ended the loading, as LoadBackgroundPicture would have.
@@ -41,13 +46,12 @@ private:
     // The thread: it keeps no more stack than it uses, runs the loading, then waits for the form
     // to go.
     static DWORD WINAPI ThreadMain(void* self) noexcept;
-    // Loads the pictures and says so. No exception may leave it: the error is kept for Finish.
-    static DWORD WINAPI Run(void* self) noexcept;
+    // Loads the pictures and says so. The error is kept for Finish.
+    void Load() noexcept;
 
     HINSTANCE hinst_ = nullptr;
     const FormDescription* form_ = nullptr;
     int dpi_ = 0;
-    int iconSize_ = 0;
     FormPictures pictures_;
     std::exception_ptr error_;
     std::atomic<bool> ready_{false};  // set as loaded_ is: the pictures are whole
