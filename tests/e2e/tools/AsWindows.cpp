@@ -177,9 +177,7 @@ int Run(int argc, wchar_t** argv) {
 int wmain(int argc, wchar_t** argv) {
     try {
         return Run(argc, argv);
-    } catch (const DriverError& e) {
-        Write(STD_ERROR_HANDLE, std::string{"as-windows: "} + e.what() + "\n");
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // a DriverError among them
         Write(STD_ERROR_HANDLE, std::string{"as-windows: "} + e.what() + "\n");
     }
     return kRunnerFailed;
