@@ -21,10 +21,10 @@ import effect
 import programs
 import startup
 import steps
+from facts import CAPTION as GROMEL_CAPTION
 from peresources import resource_sizes
 from winesession import DESKTOP_SIZE, WineSession
 
-GROMEL_CAPTION = "GROMEL: BY PELLITOR"
 FLOOR_CAPTION = "GROMEL BENCH: FLOOR"
 EXPLODE_ONLY_CAPTION = "GROMEL BENCH: EXPLODE ONLY"
 MINIMAL_CAPTION = "GROMEL BENCH: MINIMAL WINDOW"

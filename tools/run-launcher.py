@@ -29,9 +29,11 @@ def main():
     try:
         install_program(session, standin, r"C:\Duke3d\Duke3d.exe")
         launcher = session.spawn([exe], "gromel", GROMEL_STANDIN_SHOW="1")
-        code, _ = session.run([driver, "wait-window", "--timeout", "60"], log_name="wait")
+        code, waited = session.run([driver, "wait-window", "--program", exe.name, "--timeout", "60"],
+                                   log_name="wait")
         if code != 0:
             sys.exit(f"gromel.exe did not open its window; see {session.logs}")
+        title = ["--title", json.loads(waited)["caption"]]
         if display:
             print("gromel is running on your display: pick a difficulty or close the window.")
             launcher.wait()
@@ -39,16 +41,16 @@ def main():
             subprocess.run(["wineserver", "-w"], env=session.env(), check=False)
             return
         # Painted once it has handled everything up to now, the opening effect's cover included.
-        session.run([driver, "wait-idle"], log_name="idle")
+        session.run([driver, "wait-idle", *title], log_name="idle")
         shot = session.screenshot(out / "screen.png")
-        _, described = session.run([driver, "describe"], log_name="describe")
+        _, described = session.run([driver, "describe", *title], log_name="describe")
         r = json.loads(described)["windowRect"]
         from PIL import Image
         Image.open(shot).crop((r["left"], r["top"], r["right"], r["bottom"])).save(out / "gromel.png")
         (out / "window.json").write_text(described)
         shot = out / "gromel.png"
         print(f"No display: gromel ran on a virtual screen. Screenshot of its window: {shot}")
-        session.run([driver, "close"], log_name="close")
+        session.run([driver, "close", *title], log_name="close")
         launcher.wait(timeout=30)
     finally:
         session.stop()

@@ -8,31 +8,19 @@ import subprocess
 import sys
 import time
 import unittest
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 import pefile
 
+import facts
+from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME
 from winesession import DESKTOP_SIZE, WineSession, install_program
 
-TITLE = "GROMEL: BY PELLITOR"
-GAME = r"C:\Duke3d\Duke3d.exe"
-COMMAND_LINES = {
-    "Command1": r"C:\Duke3d\Duke3d map gromel /s2",
-    "Command2": r"C:\Duke3d\Duke3d map gromel /s3",
-    "Command3": r"C:\Duke3d\Duke3d map gromel /s4",
-}
-CONTROL_IDS = {"Command1": 101, "Command2": 102, "Command3": 103, "Text1": 104}
-COLOR_BTNTEXT = 18  # the system colour that the window's background colour names
 INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0
-
-# The window as designed, in twips (15 to a pixel at 96 DPI): the client area, and each control's
-# left, top, width and height.
-CLIENT_TWIPS = (8985, 6675)
-CONTROL_TWIPS = {
-    101: (1920, 5040, 1215, 1095),
-    104: (1680, 6240, 4935, 285),
-    102: (3600, 5040, 1215, 1095),
-    103: (5160, 5040, 1215, 1095),
+# What the driver is told of the window, so that it finds it and names its controls.
+DRIVER_ENVIRONMENT = {
+    "GROMEL_CAPTION": CAPTION,
+    "GROMEL_CONTROLS": ";".join(f"{c.name}={c.id}" for c in CONTROLS),
 }
 
 
@@ -42,13 +30,24 @@ def twips_to_pixels(twips, dpi):
 
 
 def layout(dpi):
-    """The client size and each control's (left, top, right, bottom) in pixels at dpi; edges are
-    converted one by one, so controls that touch in twips touch in pixels."""
+    """The client size and each control's (left, top, right, bottom) in pixels at dpi, by name;
+    edges are converted one by one, so controls that touch in twips touch in pixels."""
     client = tuple(twips_to_pixels(t, dpi) for t in CLIENT_TWIPS)
-    rects = {control_id: (twips_to_pixels(left, dpi), twips_to_pixels(top, dpi),
-                          twips_to_pixels(left + width, dpi), twips_to_pixels(top + height, dpi))
-             for control_id, (left, top, width, height) in CONTROL_TWIPS.items()}
+    rects = {c.name: tuple(twips_to_pixels(t, dpi) for t in (c.twips[0], c.twips[1],
+                                                             c.twips[0] + c.twips[2],
+                                                             c.twips[1] + c.twips[3]))
+             for c in CONTROLS}
     return client, rects
+
+
+def children_by_name(window):
+    """The window's controls as the driver describes them, by name."""
+    return {c["name"]: c for c in window["children"]}
+
+
+def control_rects(window):
+    """Each control's (left, top, right, bottom) in the window's client area, by name."""
+    return {name: rect_of(c["rect"]) for name, c in children_by_name(window).items()}
 
 
 def rect_of(json_rect):
@@ -82,6 +81,11 @@ class RelayCall:
 
     def __repr__(self):
         return f"{self.dll}.{self.name}({','.join(f'{a:x}' for a in self.args)})"
+
+
+def relay_text(text):
+    """A wide string as the relay trace shows it among a call's arguments."""
+    return 'L"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
 def relay_calls(trace, pid, address_range):
@@ -206,7 +210,11 @@ class LauncherTest(unittest.TestCase):
     # ---- the game ----
     @property
     def game_dir(self):
-        return self.session.drive_c / "Duke3d"
+        return self.session.drive_c / Path(*PureWindowsPath(GAME).parent.parts[1:])
+
+    @property
+    def game_file(self):
+        return self.game_dir / PureWindowsPath(GAME).name
 
     @property
     def record(self):
@@ -218,12 +226,12 @@ class LauncherTest(unittest.TestCase):
             install_program(self.session, self.standin_exe, GAME)
         elif kind == "not-a-program":
             self.game_dir.mkdir(parents=True)
-            (self.game_dir / "Duke3d.exe").write_bytes(b"This is a text file, not a program.\r\n" * 8)
+            self.game_file.write_bytes(b"This is a text file, not a program.\r\n" * 8)
         elif kind == "empty":
             self.game_dir.mkdir(parents=True)
-            (self.game_dir / "Duke3d.exe").write_bytes(b"")
+            self.game_file.write_bytes(b"")
         elif kind == "folder":
-            (self.game_dir / "Duke3d.exe").mkdir(parents=True)
+            self.game_file.mkdir(parents=True)
         elif kind != "missing":
             raise ValueError(kind)
 
@@ -240,34 +248,51 @@ class LauncherTest(unittest.TestCase):
     def start_launcher(self, relay=False, cwd=None, exe=None, version=None, monitor_dpi=None,
                        **env):
         """Starts the launcher, as the newest Windows runs it or as the given WindowsVersion
-        would, on a monitor of monitor_dpi where given."""
-        # One launcher at a time: an earlier case of the test may have left its own running.
-        self._end_launcher()
+        would, on a monitor of monitor_dpi where given, and waits for its window."""
         debug = env.pop("WINEDEBUG", "+pid,+relay" if relay else "-all")
         exe = exe or self.exe
         if monitor_dpi and not version:
             raise ValueError("only a WindowsVersion gives the launcher a monitor's DPI")
-        command = version.runner(exe, monitor_dpi=monitor_dpi) if version else [exe]
-        self.launcher = self.session.spawn(command, f"gromel-{self._testMethodName}",
-                                           cwd=cwd, WINEDEBUG=debug, **env)
-        self.window = self.driver("wait-window", "--timeout", "40")
+        runner = version.runner(exe, monitor_dpi=monitor_dpi) if version else [exe]
+        self.spawn_launcher(exe, runner, f"gromel-{self._testMethodName}", cwd=cwd,
+                            WINEDEBUG=debug, **env)
+        self.window = self.wait_window(timeout=40)
         return self.launcher
 
-    def rest_pointer_where_text1_opens(self):
-        """Starts the launcher once to learn where Text1 opens, leaves the pointer resting there
-        and ends it: the window opens at the same place each time, so the next one opens under
-        the pointer."""
+    def spawn_launcher(self, exe, command, log_name, **env):
+        """Starts the command that runs exe, the launcher or a program built like it, and goes on
+        at once."""
+        # One launcher at a time: an earlier case of the test may have left its own running.
+        self._end_launcher()
+        self.program = Path(exe).name
+        self.launcher = self.session.spawn(command, log_name, **env)
+        return self.launcher
+
+    def wait_window(self, timeout=20):
+        """The window with the caption the tests expect, or the error box that has it, once it
+        shows. A window of the launcher's own under another caption fails the test at once: a
+        stale caption costs seconds, not a time-out."""
+        window = self.driver("wait-window", "--program", self.program, "--timeout", str(timeout))
+        if window["caption"] != CAPTION:
+            self.fail(f"{self.program}'s window is titled {window['caption']!r}, not {CAPTION!r}, "
+                      f"the caption the tests expect (CAPTION in {facts.__file__})")
+        return window
+
+    def rest_pointer_where_the_tooltip_control_opens(self):
+        """Starts the launcher once to learn where the control with the tooltip opens, leaves the
+        pointer resting there and ends it: the window opens at the same place each time, so the
+        next one opens under the pointer."""
         self.start_launcher()
         window = self.describe()
-        text1 = rect_of(next(c for c in window["children"] if c["id"] == CONTROL_IDS["Text1"])["rect"])
+        left, top, right, bottom = control_rects(window)[facts.TOOLTIP_CONTROL]
         origin = window["clientOrigin"]
-        self.driver("point-at", str(origin["x"] + (text1[0] + text1[2]) // 2),
-                    str(origin["y"] + (text1[1] + text1[3]) // 2))
+        self.driver("point-at", str(origin["x"] + (left + right) // 2),
+                    str(origin["y"] + (top + bottom) // 2))
         self._end_launcher()
 
     def driver(self, *args, timeout=60, check=True):
         code, out = self.session.run([self.driver_exe, *args], timeout=timeout,
-                                     log_name=f"driver-{args[0]}")
+                                     log_name=f"driver-{args[0]}", **DRIVER_ENVIRONMENT)
         if check and code != 0:
             err = self.session.logs / f"driver-{args[0]}.err"
             self.fail(f"driver {' '.join(args)} exited {code}: {err.read_text(errors='replace')}")
@@ -283,14 +308,15 @@ class LauncherTest(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.fail(f"the launcher did not end within {timeout} s")
 
-    def assert_still_running(self, title=TITLE):
-        """The window titled so has handled all input sent so far, and the launcher still runs."""
-        self.driver("wait-idle", "--title", title)
+    def assert_still_running(self):
+        """The window has handled all input sent so far, and the launcher still runs."""
+        self.driver("wait-idle")
         self.assertIsNone(self.launcher.poll(), "the launcher ended")
 
     def error_box(self, timeout=20):
         """The message box and its text, once it has come up in place of the window."""
         deadline = time.monotonic() + timeout
+        self.wait_window(timeout)
         while time.monotonic() < deadline:
             window = self.driver("describe", check=False)
             if isinstance(window, dict):
@@ -313,7 +339,7 @@ class LauncherTest(unittest.TestCase):
         get_rect, get_dc, get_color, create_brush, select = run.setup
         self.assertEqual(get_rect.args[0], hwnd)
         self.assertEqual(get_dc.args[0], 0, "the whole screen")
-        self.assertEqual(get_color.args[0], COLOR_BTNTEXT)
+        self.assertEqual(get_color.args[0], facts.BACK_COLOR_INDEX)
         self.assertEqual(create_brush.args[0], get_color.result)
         if want_color is not None:
             self.assertEqual(create_brush.args[0], want_color)

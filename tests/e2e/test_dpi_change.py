@@ -8,7 +8,7 @@ import unittest
 
 from PIL import Image, ImageChops, ImageStat
 
-from e2e import LauncherTest, layout, rect_of, required_path
+from e2e import LauncherTest, control_rects, layout, rect_of, required_path
 from screens import client_shot
 
 RESOURCES = required_path("GROMEL_RESOURCES")
@@ -61,7 +61,7 @@ class DpiChangeTest(LauncherTest):
         window = self.describe()
         self.assertEqual(rect_of(window["windowRect"]), rect, "the suggested rectangle, as given")
         _, rects = layout(dpi)
-        self.assertEqual({c["id"]: rect_of(c["rect"]) for c in window["children"]}, rects)
+        self.assertEqual(control_rects(window), rects)
         self.assertEqual(self.driver("fonts"), fonts, "the fonts a launcher opened there has")
 
         # The picture as drawn: its size, measured where the background colour starts, and its

@@ -2,7 +2,9 @@
 
 import unittest
 
-from e2e import COLOR_BTNTEXT, EffectRun, LauncherTest, effect_frames, effect_runs, index_of, rect_of
+from e2e import (EffectRun, LauncherTest, effect_frames, effect_runs, index_of, rect_of,
+                 relay_text)
+from facts import BACK_COLOR_INDEX, COMMAND_LINES, GAME
 
 
 class EffectsTest(LauncherTest):
@@ -36,8 +38,8 @@ class EffectsTest(LauncherTest):
         started = index_of(calls, "CreateProcessW")
         self.assertIsNotNone(started)
         # The program by its full name, and the line as it is.
-        self.assertEqual(calls[started].texts[0], r'L"C:\\Duke3d\\Duke3d.exe"')
-        self.assertEqual(calls[started].texts[1], r'L"C:\\Duke3d\\Duke3d map gromel /s4"')
+        self.assertEqual(calls[started].texts[0], relay_text(GAME))
+        self.assertEqual(calls[started].texts[1], relay_text(COMMAND_LINES["Command3"]))
         after = [run for run in runs if run.index > shown]
         self.assertEqual(len(after), 1, "a launch draws one closing effect, not two")
         implode = after[0]
@@ -50,9 +52,9 @@ class EffectsTest(LauncherTest):
         self.assertEqual(len(self.launches(expect=1)), 1)
 
     def test_the_brush_follows_the_button_text_colour(self):
-        old = self.driver("syscolor", str(COLOR_BTNTEXT))
-        self.addCleanup(self.driver, "syscolor", str(COLOR_BTNTEXT), str(old))
-        self.driver("syscolor", str(COLOR_BTNTEXT), "3366CC")
+        old = self.driver("syscolor", str(BACK_COLOR_INDEX))
+        self.addCleanup(self.driver, "syscolor", str(BACK_COLOR_INDEX), str(old))
+        self.driver("syscolor", str(BACK_COLOR_INDEX), "3366CC")
         _, calls, shown, runs = self.run_launcher(lambda: self.driver("close"))
         self.assertEqual(len(runs), 2)
         for run in runs:

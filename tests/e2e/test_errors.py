@@ -6,26 +6,20 @@ import unittest
 
 import pefile
 
-from e2e import (COMMAND_LINES, GAME, TITLE, LauncherTest, effect_frames, effect_runs, index_of,
-                 required_path)
-
-OVERFLOW = "Overflow: the window's position or size is outside the range the animation can draw."
-NO_PICTURE = ("The launcher's background picture could not be loaded.\n\n"
-              "The picture is not a JPEG image that can be read.")
-
+from e2e import LauncherTest, effect_frames, effect_runs, index_of, required_path
+from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, HINT_NO_ACCESS, HINT_NOT_A_PROGRAM,
+                   HINT_NOT_THERE, NO_PICTURE, OVERFLOW, START_FAILED)
 
 # The first words of each hint: what the player can do, naming the one place the launcher looks.
-NOT_THERE = (f"The launcher looks for the game at {GAME} and nowhere else. "
-             "Install the game there, then try again.")
-NOT_A_PROGRAM = f"The file at {GAME} is not a program this Windows can run"
-NO_ACCESS = f"Windows did not let the launcher open {GAME}."
+NOT_THERE, NOT_A_PROGRAM, NO_ACCESS = (hint.format(game=GAME) for hint in
+                                       (HINT_NOT_THERE, HINT_NOT_A_PROGRAM, HINT_NO_ACCESS))
 
 
 class ErrorBoxCase(LauncherTest):
     def assert_poked_window_stays(self):
         """Close requests, a click, a log-off and a DPI change sent to the window behind the box:
         it stays, and lets the log-off go on."""
-        poked = self.driver("poke-window")
+        poked = self.driver("poke-window", BUTTONS[0])
         self.assertTrue(poked["windowExists"])
         # Windows ends the session only if every program answers WM_QUERYENDSESSION with TRUE:
         # a box waiting for the user must not hold up the user's own log-off.
@@ -84,9 +78,9 @@ class FailedStartTest(FailedStartCase):
                 self.start_launcher(relay=True)
                 self.driver("click", "Command2")
                 box, message = self.error_box()
-                self.assertEqual(box["caption"], TITLE)
+                self.assertEqual(box["caption"], CAPTION)
                 what, line, reason, *hint = message.split("\n\n")
-                self.assertEqual(what, "The game could not be started.")
+                self.assertEqual(what, START_FAILED)
                 self.assertEqual(line, COMMAND_LINES["Command2"])
                 want_hint = dict(answers).get(reason, "no such reason")
                 self.assertNotEqual(want_hint, "no such reason", f"reason: {reason!r}")
@@ -158,7 +152,7 @@ class InputBeforeTheBoxTest(LauncherTest):
                 self.start_launcher()
                 self.driver(*press)
                 _, message = self.error_box()
-                self.assertIn("The game could not be started.", message)
+                self.assertIn(START_FAILED, message)
                 # Everything sent before has been handled now, and the box is still there.
                 self.assert_still_running()
                 self.answer_box()
@@ -172,13 +166,13 @@ class FailedLoadTest(ErrorBoxCase):
     def test_an_error_while_the_window_loads_reaches_the_message_box(self):
         # The launcher's form and runtime, with a load handler whose effect overflows half way.
         self.exe = required_path("GROMEL_FAILING_LOAD")
-        self.launcher = self.session.spawn([self.exe, *map(str, self.PLACE)], "failing-load",
-                                           WINEDEBUG="+pid,+relay")
+        self.spawn_launcher(self.exe, [self.exe, *map(str, self.PLACE)], "failing-load",
+                            WINEDEBUG="+pid,+relay")
         box, message = self.error_box()
-        self.assertEqual(box["caption"], TITLE)
+        self.assertEqual(box["caption"], CAPTION)
         self.assertEqual(message, OVERFLOW)
         self.assert_still_running()
-        self.window = self.driver("wait-window")  # the box's process is the fixture's
+        self.window = self.wait_window()  # the box's process is the fixture's
         self.answer_box()
 
         # The frames up to the first that does not fit, then the DC and the brush given back.
@@ -197,7 +191,7 @@ class FailedLoadTest(ErrorBoxCase):
     def test_an_error_before_the_window_is_shown_gets_its_box_in_front(self):
         # The window was never shown: the box stands on its own, with its own taskbar button.
         self.exe = required_path("GROMEL_FAILING_LOAD")
-        self.launcher = self.session.spawn([self.exe], "failing-load-front")
+        self.spawn_launcher(self.exe, [self.exe], "failing-load-front")
         self.error_box()
         box = self.driver("box")
         self.assertIsNone(box["owner"])
@@ -216,10 +210,9 @@ class FailedAfterTheEndTest(ErrorBoxCase):
         # handler runs while the box is up, so the rule is seen here, where a handler fails
         # after ending the program, before its box.
         self.exe = required_path("GROMEL_FAILING_LOAD")
-        self.launcher = self.session.spawn([self.exe, "click"], "failing-click",
-                                           WINEDEBUG="+pid,+relay")
-        self.window = self.driver("wait-window", "--timeout", "40")
-        self.driver("click", "Command1")
+        self.spawn_launcher(self.exe, [self.exe, "click"], "failing-click", WINEDEBUG="+pid,+relay")
+        self.window = self.wait_window(timeout=40)
+        self.driver("click", BUTTONS[0])
         _, message = self.error_box()
         self.assertEqual(message, "The click failed after it had ended the program.")
         self.assert_still_running()
@@ -272,15 +265,14 @@ class FailedPictureTest(LauncherTest):
             with self.subTest(picture=name):
                 # A copy at the same place in memory: the relay trace reads it as the launcher.
                 exe = with_picture(self.exe, self.logs / f"broken-picture-{n}.exe", picture)
-                self.launcher = self.session.spawn([exe], f"broken-picture-{n}",
-                                                   WINEDEBUG="+pid,+relay")
+                self.spawn_launcher(exe, [exe], f"broken-picture-{n}", WINEDEBUG="+pid,+relay")
                 box, message = self.error_box()
-                self.assertEqual(box["caption"], TITLE)
+                self.assertEqual(box["caption"], CAPTION)
                 self.assertEqual(message, NO_PICTURE)
                 # The window was never shown: the box stands on its own, in front.
                 self.assertIsNone(self.driver("box")["owner"])
                 self.assert_still_running()
-                self.window = self.driver("wait-window")  # the box's process
+                self.window = self.wait_window()  # the box's process
                 self.answer_box()
 
                 calls = self.relay()
@@ -298,11 +290,11 @@ class FailedLoadThreadTest(LauncherTest):
     def test_an_error_while_the_window_loads_waits_for_the_picture_thread(self):
         # The load handler's overflow ends the program between the thread's start and the show.
         self.exe = required_path("GROMEL_FAILING_LOAD")
-        self.launcher = self.session.spawn([self.exe, *map(str, FailedLoadTest.PLACE)],
-                                           "failing-load-thread", WINEDEBUG="+pid,+relay")
+        self.spawn_launcher(self.exe, [self.exe, *map(str, FailedLoadTest.PLACE)],
+                            "failing-load-thread", WINEDEBUG="+pid,+relay")
         _, message = self.error_box()
         self.assertEqual(message, OVERFLOW)
-        self.window = self.driver("wait-window")
+        self.window = self.wait_window()
         self.answer_box()
         calls = self.relay()
         self.assert_picture_thread_ended_before_the_program(calls, index_of(calls, "MessageBoxW"))

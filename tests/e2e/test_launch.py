@@ -2,12 +2,39 @@
 
 import shutil
 import unittest
+from pathlib import PureWindowsPath
 
-from e2e import COMMAND_LINES, GAME, LauncherTest, effect_runs, index_of
+from e2e import LauncherTest, effect_runs, index_of
+from facts import BUTTONS, COMMAND_LINES, DEFAULT_BUTTON, GAME, HINT_NOT_THERE, TAB_ORDER
 
 
 # Longer than the launcher may take to end: a launcher that waited for its game would not end.
 GAME_RUNS_FOR = 60
+
+
+def pressed_by(keys):
+    """The button that keys press once the window opens: Tab and Shift+Tab walk the tab order
+    from its first control, Space presses the focused button, Enter that or else the default."""
+    at = 0
+    for key in keys:
+        if key in ("TAB", "SHIFT+TAB"):
+            at = (at + (1 if key == "TAB" else -1)) % len(TAB_ORDER)
+            continue
+        focus = TAB_ORDER[at]
+        if key == "SPACE":
+            return focus if focus in BUTTONS else None
+        return focus if focus in BUTTONS else DEFAULT_BUTTON  # RETURN
+    return None
+
+
+def programs_the_blanks_could_make(line):
+    """The files beside the game that the system could take for the program an unquoted line
+    names, were it not told the program: the line's first word with no extension, and each run
+    of its words from the first with .exe, as long as it stays a name in the game's folder."""
+    first, *rest = line.split(" ")
+    first = PureWindowsPath(first).name
+    runs = [" ".join([first, *rest[:n]]) + ".exe" for n in range(1, len(rest) + 1)]
+    return [first] + [name for name in runs if "/" not in name]
 
 
 class LaunchTest(LauncherTest):
@@ -46,21 +73,23 @@ class LaunchTest(LauncherTest):
             self.driver("end-process", str(record["pid"]))
 
     def test_a_click_on_each_button_starts_its_skill(self):
-        for button in ("Command1", "Command2", "Command3"):
+        for button in BUTTONS:
             with self.subTest(button=button):
                 self.launch_and_check(lambda: self.driver("click", button), button)
 
     def test_keyboard_launches_as_a_click_does(self):
         cases = [
-            (["SPACE"], "Command1"),                           # the focus starts on Command1
-            (["RETURN"], "Command1"),                          # Enter presses the focused button
-            (["TAB", "TAB", "SPACE"], "Command2"),             # Text1 lies between them
-            (["TAB", "TAB", "TAB", "RETURN"], "Command3"),
-            (["TAB", "RETURN"], "Command3"),                   # on Text1, Enter means the default
-            (["SHIFT+TAB", "SPACE"], "Command3"),              # backwards from the first
+            ["SPACE"],                         # the focus starts on the first control
+            ["RETURN"],                        # Enter presses the focused button
+            ["TAB", "TAB", "SPACE"],           # past the text field
+            ["TAB", "TAB", "TAB", "RETURN"],
+            ["TAB", "RETURN"],                 # on the text field, Enter means the default
+            ["SHIFT+TAB", "SPACE"],            # backwards from the first
         ]
-        for keys, button in cases:
+        for keys in cases:
             with self.subTest(keys=keys):
+                button = pressed_by(keys)
+                self.assertIsNotNone(button, "a case that presses a button")
                 self.launch_and_check(lambda: self.driver("keys", *keys), button)
 
     def test_nothing_more_is_raised_behind_a_launch(self):
@@ -79,32 +108,29 @@ class LaunchTest(LauncherTest):
 
     def test_only_the_games_program_ever_starts_whatever_else_lies_beside_it(self):
         # Names the system would try for an unquoted line with blanks, before or instead of the
-        # game: each a program that records its start, or a folder.
-        plants = {
-            "Duke3d map.exe": "program",
-            "Duke3d map gromel.exe": "program",
-            "Duke3d": "program",  # no extension
-            "Duke3d folder": "folder",
-        }
-        for name, kind in plants.items():
+        # game: each a program that records its start; and a folder of the first word's name.
+        line = COMMAND_LINES[BUTTONS[0]]
+        names = programs_the_blanks_could_make(line)
+        plants = [(name, "program") for name in names] + [(names[0], "folder")]
+        for name, kind in plants:
             for installed in (True, False):
-                with self.subTest(plant=name, game_installed=installed):
+                with self.subTest(plant=name, kind=kind, game_installed=installed):
                     self.install_game("stand-in" if installed else "missing")
                     self.game_dir.mkdir(exist_ok=True)
                     if kind == "folder":
-                        (self.game_dir / "Duke3d").mkdir()
+                        (self.game_dir / name).mkdir()
                     else:
                         shutil.copy(self.standin_exe, self.game_dir / name)
                     self.start_launcher()
-                    self.driver("click", "Command1")
+                    self.driver("click", BUTTONS[0])
                     if installed:
                         self.assertEqual(self.wait_launcher_exit(), 0)
                         records = self.launches(expect=1)
                         self.assertEqual([(r["program"].lower(), r["commandLine"]) for r in records],
-                                         [(GAME.lower(), COMMAND_LINES["Command1"])])
+                                         [(GAME.lower(), line)])
                     else:
                         _, message = self.error_box()
-                        self.assertIn(f"looks for the game at {GAME}", message)
+                        self.assertIn(HINT_NOT_THERE.format(game=GAME), message)
                         self.answer_box()
                         self.assertFalse(self.record.exists(), "nothing was started")
 

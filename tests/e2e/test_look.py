@@ -4,11 +4,11 @@ import unittest
 
 from PIL import Image, ImageChops, ImageStat
 
-from e2e import LauncherTest, layout, rect_of, required_path
+from e2e import LauncherTest, children_by_name, control_rects, layout, required_path
+from facts import BUTTONS, CLIENT_TWIPS, CONTROL, TEXT_FIELDS
 from screens import client_shot, find_picture, icon_image, ink, last_character_shown
 
 RESOURCES = required_path("GROMEL_RESOURCES")
-BUTTONS = {101: "command1.ico", 102: "command2.ico", 103: "command3.ico"}
 
 
 class LookTest(LauncherTest):
@@ -20,12 +20,11 @@ class LookTest(LauncherTest):
     def client_shot(self):
         self.start_launcher()
         window = self.describe()
-        rects = {c["id"]: rect_of(c["rect"]) for c in window["children"]}
-        return window, client_shot(self, window), rects
+        return window, client_shot(self, window), control_rects(window)
 
     def test_picture_band_buttons_and_text_field(self):
         window, client, rects = self.client_shot()
-        width, height = self.px(599), self.px(445)
+        width, height = (self.px(twips // 15) for twips in CLIENT_TWIPS)
         self.assertEqual(client.size, (width, height))
 
         # The picture at its own size (scaled with the DPI), cut off on the right, never stretched.
@@ -35,7 +34,8 @@ class LookTest(LauncherTest):
             picture = picture.resize(picture_size, Image.LANCZOS)
         visible = picture.crop((0, 0, width, picture_size[1]))
         shown = client.crop((0, 0, width, picture_size[1]))
-        buttons_row = (0, rects[101][1], width, picture_size[1])  # the buttons stand in front
+        # The buttons stand in front.
+        buttons_row = (0, min(rects[b][1] for b in BUTTONS), width, picture_size[1])
         mask = Image.new("L", visible.size, 255)
         mask.paste(0, buttons_row)
         diff = ImageChops.difference(visible, shown)
@@ -52,12 +52,13 @@ class LookTest(LauncherTest):
                                             if band_mask.getpixel((x, y))]}
         self.assertEqual(colours, {(0, 0, 0)}, "only the background colour in the band")
 
-        for control_id, icon in BUTTONS.items():
-            with self.subTest(button=control_id):
-                self.check_button(client.crop(rects[control_id]), icon_image(RESOURCES / icon, 32))
-
-        text1 = next(c for c in window["children"] if c["id"] == 104)
-        self.check_text_field(client.crop(rects[104]), text1)
+        for button in BUTTONS:
+            with self.subTest(button=button):
+                self.check_button(client.crop(rects[button]),
+                                  icon_image(RESOURCES / CONTROL[button].icon, 32))
+        for field in TEXT_FIELDS:
+            with self.subTest(field=field):
+                self.check_text_field(client.crop(rects[field]), children_by_name(window)[field])
 
     def test_a_caption_shows_as_described_whatever_its_window_text_becomes(self):
         # Its font was chosen for the described caption; a longer text set from outside would
@@ -65,7 +66,8 @@ class LookTest(LauncherTest):
         window, before, rects = self.client_shot()
         self.driver("settext", "Command3", "A MUCH LONGER CAPTION THAN FITS")
         after = client_shot(self, window)
-        self.assertEqual(after.crop(rects[103]).tobytes(), before.crop(rects[103]).tobytes())
+        self.assertEqual(after.crop(rects["Command3"]).tobytes(),
+                         before.crop(rects["Command3"]).tobytes())
 
     def check_button(self, face, icon):
         size = self.px(32)
@@ -102,7 +104,7 @@ class HighDpiLookTest(LookTest):
         self.assertEqual(window["dpi"], self.dpi)
         client, rects = layout(self.dpi)
         self.assertEqual((window["clientSize"]["width"], window["clientSize"]["height"]), client)
-        self.assertEqual({c["id"]: rect_of(c["rect"]) for c in window["children"]}, rects)
+        self.assertEqual(control_rects(window), rects)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import shutil
 import unittest
 
 from e2e import LauncherTest, required_path
+from facts import TOOLTIP_CONTROL
 
 # Windows takes a DLL that is not a known DLL from the exe's folder first when one lies there;
 # Wine prefers its own unless told.
@@ -44,6 +45,15 @@ def plant(session, program, dlls=("COMCTL32.DLL",)):
     return folder, exe
 
 
+def show_tooltip_to_load_comctl32(test, resting=False):
+    """The launcher loads comctl32 for its tooltip, at the first mouse message: a tooltip shown
+    (whatever its text) is comctl32 loaded and used."""
+    if resting:
+        test.driver("still-tooltip")
+    else:
+        test.driver("tooltip", TOOLTIP_CONTROL)
+
+
 def planted_dlls_that_ran(folder):
     """The names, in lower case, of the planted DLLs that left their marker: a DLL names it after
     its module's file name, which keeps the case the loading call asked for."""
@@ -62,7 +72,7 @@ class PlantedDllTest(LauncherTest):
 
         # Started from its own folder, so the planted DLLs are in the current folder as well.
         self.start_launcher(exe=exe, cwd=folder, WINEDLLOVERRIDES=WINDOWS_DLL_ORDER)
-        self.assertEqual(self.driver("tooltip", "Text1")["text"], "ROCKIN!")
+        show_tooltip_to_load_comctl32(self)
         self.driver("click", "Command2")
         self.error_box()
         self.answer_box()
@@ -85,13 +95,10 @@ class PlantedDllTest(LauncherTest):
                 self.assertEqual(planted_dlls_that_ran(folder), [])
 
     def test_a_start_loads_every_dll_from_the_system_folder_and_no_crypto(self):
-        # Opened under the resting pointer, its first mouse message brings comctl32 and the
-        # tooltip.
-        self.rest_pointer_where_text1_opens()
-        self.launcher = self.session.spawn([self.exe], f"gromel-{self._testMethodName}",
-                                           WINEDEBUG="+pid,+loaddll")
-        self.window = self.driver("wait-window", "--timeout", "40")
-        self.assertEqual(self.driver("still-tooltip")["text"], "ROCKIN!")
+        # Opened under the resting pointer, its first mouse message brings comctl32.
+        self.rest_pointer_where_the_tooltip_control_opens()
+        self.start_launcher(WINEDEBUG="+pid,+loaddll")
+        show_tooltip_to_load_comctl32(self, resting=True)
         self.driver("close")
         self.assertEqual(self.wait_launcher_exit(), 0)
 

@@ -4,12 +4,12 @@ caption bar on it."""
 
 import unittest
 
-from e2e import LauncherTest, layout, rect_of
+from e2e import LauncherTest, children_by_name, layout, rect_of
+from facts import BUTTONS, TAB_ORDER, TEXT_FIELDS
 from screens import client_shot, ink, last_character_shown
 from winesession import DESKTOP_SIZE
 
 DPIS = (96, 120, 144, 168, 192, 288)
-BUTTON_IDS = (101, 102, 103)
 
 
 def px(value, dpi):
@@ -53,23 +53,27 @@ class ScalingTest(LauncherTest):
                 client, rects = layout(dpi)
                 size = window["clientSize"]
                 self.assertEqual((size["width"], size["height"]), client)
-                children = {c["id"]: c for c in window["children"]}
-                for control_id, rect in rects.items():
-                    self.assertEqual(rect_of(children[control_id]["rect"]), rect, control_id)
+                children = children_by_name(window)
+                for name, rect in rects.items():
+                    self.assertEqual(rect_of(children[name]["rect"]), rect, name)
                     self.assertTrue(0 <= rect[0] < rect[2] <= client[0] and
                                     0 <= rect[1] < rect[3] <= client[1], f"{rect} in {client}")
 
-                # The focus rectangle of Command1 would pass for ink: its caption is read once
-                # the focus has moved on to Command2.
                 shot = client_shot(self, window)
-                text1 = children[104]
-                self.assertGreaterEqual(text1["firstCharX"], 0, "the text's start is shown")
-                self.assertTrue(last_character_shown(shot.crop(rects[104]), text1),
-                                f"the text's end is shown: {text1}")
-                for button in (102, 103):
-                    self.assert_caption_whole(shot, rects[button], dpi)
-                self.driver("keys", "TAB", "TAB")
-                self.assert_caption_whole(client_shot(self, window), rects[101], dpi)
+                for field in TEXT_FIELDS:
+                    child = children[field]
+                    self.assertGreaterEqual(child["firstCharX"], 0, "the text's start is shown")
+                    self.assertTrue(last_character_shown(shot.crop(rects[field]), child),
+                                    f"the text's end is shown: {child}")
+                # The first control has the focus, whose rectangle would pass for ink: its
+                # caption is read once the focus has moved on to the next button.
+                first = TAB_ORDER[0]
+                for button in BUTTONS:
+                    if button != first:
+                        self.assert_caption_whole(shot, rects[button], dpi)
+                next_button = next(b for b in TAB_ORDER[1:] if b in BUTTONS)
+                self.driver("keys", *["TAB"] * TAB_ORDER.index(next_button))
+                self.assert_caption_whole(client_shot(self, window), rects[first], dpi)
 
 
 class LargeWindowTest(LauncherTest):

@@ -5,7 +5,9 @@ import unittest
 
 from PIL import Image
 
-from e2e import CONTROL_IDS, TITLE, LauncherTest, layout, rect_of, required_path
+from e2e import LauncherTest, children_by_name, control_rects, layout, rect_of, required_path
+from facts import (BUTTONS, CAPTION, CLIENT_TWIPS, CONTROLS, DEFAULT_BUTTON, TAB_ORDER, TOOLTIP,
+                   TOOLTIP_CONTROL)
 from peresources import ico_image
 from winesession import DESKTOP_SIZE
 
@@ -29,29 +31,24 @@ class WindowTest(LauncherTest):
     def test_window_and_controls_stand_as_designed(self):
         self.start_launcher()
         window = self.describe()
-        self.assertEqual(window["caption"], TITLE)
-        self.assertEqual(window["clientSize"], {"width": 599, "height": 445})
+        self.assertEqual(window["caption"], CAPTION)
+        # The design's pixels at 96 DPI, which its twips divide into exactly.
+        self.assertEqual(window["clientSize"],
+                         {"width": CLIENT_TWIPS[0] // 15, "height": CLIENT_TWIPS[1] // 15})
         self.assertFalse(window["style"]["thickFrame"], "the window cannot be resized")
         self.assertFalse(window["style"]["maximizeBox"], "the window cannot be maximised")
 
-        # The designed pixels at 96 DPI, which the twips of the layout must give.
-        want = {
-            101: ("button", "READY FOR ACTION", (128, 336, 209, 409)),
-            104: ("edit", "   SELECT YOUR DIFFICULTY SETTING AND START ROCKIN !", (112, 416, 441, 435)),
-            102: ("button", "LET'S KICK SOME ASS", (240, 336, 321, 409)),
-            103: ("button", "IMPOSSIBLE!", (344, 336, 425, 409)),
-        }
-        self.assertEqual(layout(96), ((599, 445), {i: rect for i, (_, _, rect) in want.items()}))
-        children = {c["id"]: c for c in window["children"]}
-        self.assertEqual(set(children), set(want))
-        for control_id, (kind, text, rect) in want.items():
-            with self.subTest(control=control_id):
-                child = children[control_id]
-                self.assertEqual(child["class"].lower(), kind)
-                self.assertEqual(child["text"], text)
-                self.assertEqual(rect_of(child["rect"]), rect)
+        children = children_by_name(window)
+        self.assertEqual(set(children), {c.name for c in CONTROLS})
+        for control in CONTROLS:
+            with self.subTest(control=control.name):
+                child = children[control.name]
+                left, top, width, height = (t // 15 for t in control.twips)
+                self.assertEqual(child["class"].lower(), control.kind)
+                self.assertEqual(child["text"], control.text)
+                self.assertEqual(rect_of(child["rect"]), (left, top, left + width, top + height))
                 self.assertTrue(child["visible"] and child["enabled"])
-        self.assertTrue(children[104]["readOnly"])
+                self.assertEqual(child["readOnly"], True if control.kind == "edit" else None)
 
         # First placed in the middle of the work area (the whole virtual desktop here).
         r = window["windowRect"]
@@ -83,22 +80,21 @@ class WindowTest(LauncherTest):
 
     def test_resting_the_pointer_on_the_text_field_shows_its_tooltip(self):
         self.start_launcher()
-        self.assertEqual(self.driver("tooltip", "Text1")["text"], "ROCKIN!")
+        self.assertEqual(self.driver("tooltip", TOOLTIP_CONTROL)["text"], TOOLTIP)
 
     def test_a_pointer_resting_where_the_text_field_opens_gets_its_tooltip(self):
-        self.rest_pointer_where_text1_opens()
+        self.rest_pointer_where_the_tooltip_control_opens()
         self.start_launcher()
-        self.assertEqual(self.driver("still-tooltip")["text"], "ROCKIN!")
+        self.assertEqual(self.driver("still-tooltip")["text"], TOOLTIP)
 
     def test_a_screen_reader_names_each_button_by_its_caption(self):
         self.start_launcher()
-        captions = {"Command1": "READY FOR ACTION", "Command2": "LET'S KICK SOME ASS",
-                    "Command3": "IMPOSSIBLE!"}
-        for control, caption in captions.items():
-            with self.subTest(control=control):
-                heard = self.driver("accname", control)
-                # Wine's proxy reports only the generic client role, Windows a push button.
-                self.assertEqual(heard["name"], caption)
+        for control in CONTROLS:
+            if control.kind == "button":
+                with self.subTest(control=control.name):
+                    heard = self.driver("accname", control.name)
+                    # Wine's proxy reports only the generic client role, Windows a push button.
+                    self.assertEqual(heard["name"], control.text)
 
     def test_a_move_to_a_monitor_of_another_dpi_lays_the_window_out_again(self):
         self.start_launcher()
@@ -113,34 +109,33 @@ class WindowTest(LauncherTest):
                 # It stands where the system suggested: the same top-left corner here.
                 self.assertEqual((window["windowRect"]["left"], window["windowRect"]["top"]),
                                  (before["left"], before["top"]))
-                children = {c["id"]: rect_of(c["rect"]) for c in window["children"]}
-                self.assertEqual(children, rects)
+                self.assertEqual(control_rects(window), rects)
         self.assert_still_running()
 
-    def test_focus_starts_on_command1_and_tab_walks_the_tab_order(self):
+    def test_focus_starts_on_the_first_control_and_tab_walks_the_tab_order(self):
         self.start_launcher()
         window = self.describe()
-        self.assertEqual(window["focus"]["id"], CONTROL_IDS["Command1"])
-        self.assertEqual(window["tabOrder"], [101, 104, 102, 103])
-        self.assertEqual(window["tabOrderReturnsTo"], 101)
+        self.assertEqual(window["focus"]["name"], TAB_ORDER[0])
+        self.assertEqual(window["tabOrder"], list(TAB_ORDER))
+        self.assertEqual(window["tabOrderReturnsTo"], TAB_ORDER[0])
 
-        # Each Tab moves on one control; Enter presses the focused button, or else Command3.
-        steps = [(104, 103), (102, 102), (103, 103), (101, 101)]
-        for focus, default in steps:
+        # Each Tab moves on one control; Enter presses the focused button, or else the default.
+        for focus in TAB_ORDER[1:] + TAB_ORDER[:1]:
             with self.subTest(focus=focus):
                 self.driver("keys", "TAB")
                 window = self.describe()
-                self.assertEqual(window["focus"]["id"], focus)
-                self.assertEqual(window["defId"]["id"], default)
+                self.assertEqual(window["focus"]["name"], focus)
+                self.assertEqual(window["defId"]["name"], focus if focus in BUTTONS else DEFAULT_BUTTON)
         self.assert_still_running()
 
     def test_the_focus_comes_back_where_it_was_when_the_window_is_activated_again(self):
         self.start_launcher()
-        for keys, focus in ((["TAB", "TAB"], 102), (["TAB"], 103), (["SHIFT+TAB"], 102)):
+        for keys, focus in ((["TAB", "TAB"], TAB_ORDER[2]), (["TAB"], TAB_ORDER[3]),
+                            (["SHIFT+TAB"], TAB_ORDER[2])):
             with self.subTest(focus=focus):
                 self.driver("keys", *keys)
                 self.driver("reactivate")
-                self.assertEqual(self.describe()["focus"]["id"], focus)
+                self.assertEqual(self.describe()["focus"]["name"], focus)
         self.assert_still_running()
 
 

@@ -8,10 +8,11 @@ import unittest
 
 from PIL import ImageChops
 
-from e2e import COMMAND_LINES, GAME, TITLE, LauncherTest, layout, rect_of, required_path
+from e2e import LauncherTest, control_rects, layout, rect_of, required_path
+from facts import CAPTION, COMMAND_LINES, GAME, START_FAILED
 from screens import client_shot
 from test_planted import (SYSTEM_FOLDERS, WINDOWS_DLL_ORDER, loaded_dlls, plant,
-                          planted_dlls_that_ran)
+                          planted_dlls_that_ran, show_tooltip_to_load_comctl32)
 from windows_versions import WINDOWS_VERSIONS
 
 STATUS_STACK_BUFFER_OVERRUN = 0xC0000409
@@ -47,7 +48,7 @@ class WindowsVersionsTest(LauncherTest):
         shot.save(self.logs / f"{self._testMethodName}-{name}.png")
         return {"window": rect_of(window["windowRect"]),
                 "client": (size["width"], size["height"]),
-                "controls": {c["id"]: rect_of(c["rect"]) for c in window["children"]},
+                "controls": control_rects(window),
                 "fonts": self.driver("fonts"),
                 "shot": shot}
 
@@ -141,7 +142,7 @@ class WindowsVersionsTest(LauncherTest):
                 self.start_launcher(version=version, exe=exe, cwd=folder,
                                     WINEDLLOVERRIDES=WINDOWS_DLL_ORDER,
                                     WINEDEBUG="+pid,+loaddll,+relay")
-                self.assertEqual(self.driver("tooltip", "Text1")["text"], "ROCKIN!")
+                show_tooltip_to_load_comctl32(self)
                 self.driver("click", "Command2")
                 self.error_box()
                 self.answer_box()
@@ -204,10 +205,9 @@ class WindowsVersionsTest(LauncherTest):
                 self.start_launcher(version=version)
                 self.driver("click", "Command2")
                 box, message = self.error_box()
-                self.assertEqual(box["caption"], TITLE)
+                self.assertEqual(box["caption"], CAPTION)
                 what, line, _, hint = message.split("\n\n")
-                self.assertEqual((what, line), ("The game could not be started.",
-                                                COMMAND_LINES["Command2"]))
+                self.assertEqual((what, line), (START_FAILED, COMMAND_LINES["Command2"]))
                 self.assertIn(GAME, hint)
                 owner = self.driver("box")
                 self.assertEqual(owner["owner"], self.window["hwnd"])

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedFacts.h"
 #include "resources/resource.h"
 
 namespace {
@@ -22,24 +23,18 @@ const ControlDescription& Control(std::uint16_t id) {
 PixelRect At96(std::uint16_t id) { return ToPixels(Control(id).place, kDefaultDpi); }
 
 TEST(Form1Description, ControlsLandOnTheirDesignedPixelsAt96Dpi) {
-    const struct {
-        std::uint16_t id;
-        PixelRect want;
-    } cases[] = {
-        {IDC_COMMAND1, {128, 336, 128 + 81, 336 + 73}},
-        {IDC_TEXT1, {112, 416, 112 + 329, 416 + 19}},
-        {IDC_COMMAND2, {240, 336, 240 + 81, 336 + 73}},
-        {IDC_COMMAND3, {344, 336, 344 + 81, 336 + 73}},
-    };
-    for (const auto& c : cases) {
+    constexpr std::int32_t kTwipsPerPixel = kTwipsPerInch / kDefaultDpi;
+    for (const facts::Control& c : facts::kControls) {
         const PixelRect got = At96(c.id);
-        EXPECT_EQ(got.left, c.want.left) << c.id;
-        EXPECT_EQ(got.top, c.want.top) << c.id;
-        EXPECT_EQ(got.right, c.want.right) << c.id;
-        EXPECT_EQ(got.bottom, c.want.bottom) << c.id;
+        EXPECT_EQ(got.left, c.left / kTwipsPerPixel) << c.name;
+        EXPECT_EQ(got.top, c.top / kTwipsPerPixel) << c.name;
+        EXPECT_EQ(got.right, (c.left + c.width) / kTwipsPerPixel) << c.name;
+        EXPECT_EQ(got.bottom, (c.top + c.height) / kTwipsPerPixel) << c.name;
     }
-    EXPECT_EQ(TwipsToPixels(kForm1.clientWidth, kDefaultDpi), 599);
-    EXPECT_EQ(TwipsToPixels(kForm1.clientHeight, kDefaultDpi), 445);
+    EXPECT_EQ(TwipsToPixels(kForm1.clientWidth, kDefaultDpi),
+              facts::kClientWidthTwips / kTwipsPerPixel);
+    EXPECT_EQ(TwipsToPixels(kForm1.clientHeight, kDefaultDpi),
+              facts::kClientHeightTwips / kTwipsPerPixel);
 }
 
 TEST(Form1Description, EveryTwipsValueDividesExactlyIntoPixels) {
@@ -67,8 +62,9 @@ ControlDescription ControlAt(std::uint16_t id, std::int32_t tabIndex) {
     return ControlDescription{id, ControlKind::TextField, tabIndex, {}, L"", 0, nullptr, false};
 }
 
-TEST(Form1Description, TheFocusStartsOnCommand1AndTabVisitsTextFieldThenTheOtherButtons) {
-    const std::vector<std::uint16_t> want{IDC_COMMAND1, IDC_TEXT1, IDC_COMMAND2, IDC_COMMAND3};
+TEST(Form1Description, TheFocusStartsOnTheFirstControlAndTabVisitsTheOthersInTheirOrder) {
+    std::vector<std::uint16_t> want;
+    for (const facts::Control& c : facts::kControls) want.push_back(c.id);
     EXPECT_EQ(IdsInTabOrder(kForm1), want);
 }
 

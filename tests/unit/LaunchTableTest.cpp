@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedFacts.h"
 #include "resources/resource.h"
 
 namespace {
@@ -32,30 +33,23 @@ static_assert(!ControlIdsAreUnique(kTwoRowsForTheFirst));
 static_assert(!ControlIdsAreUnique(kTwoRowsForTheLast));
 
 TEST(LaunchTable, EachButtonStartsTheGameOnTheLevelAtItsSkill) {
-    // From the easiest to the hardest; the easiest passes skill 2, not 1.
-    const struct {
-        std::uint16_t button;
-        const wchar_t* skill;
-    } cases[] = {
-        {IDC_COMMAND1, L"/s2"},
-        {IDC_COMMAND2, L"/s3"},
-        {IDC_COMMAND3, L"/s4"},
-    };
-    for (const auto& c : cases) {
-        const LaunchEntry* entry = FindLaunchEntry(c.button);
-        ASSERT_NE(entry, nullptr) << "control " << c.button;
+    for (const facts::Control& button : facts::kControls) {
+        if (!button.commandLine) continue;
+        const LaunchEntry* entry = FindLaunchEntry(button.id);
+        ASSERT_NE(entry, nullptr) << button.name;
         const std::wstring line = entry->commandLine;
-        const std::vector<std::wstring> want{L"C:\\Duke3d\\Duke3d", L"map", L"gromel", c.skill};
-        EXPECT_EQ(Words(line), want) << "control " << c.button;
+        const std::vector<std::wstring> want{facts::kGameCommand, L"map", facts::kLevel,
+                                             facts::kSkillSwitch + std::to_wstring(button.skill)};
+        EXPECT_EQ(Words(line), want) << button.name;
         // One blank between the words and nothing around them: the line goes to the game whole.
-        EXPECT_EQ(line, want[0] + L' ' + want[1] + L' ' + want[2] + L' ' + want[3]);
+        EXPECT_EQ(line, button.commandLine) << button.name;
     }
 }
 
 TEST(LaunchTable, TheSystemIsToldTheGamesProgramByItsFullName) {
     // The first word of every line, looked for with .exe: the one program that may start.
     for (const LaunchEntry& entry : kLaunchTable) {
-        EXPECT_EQ(std::wstring{entry.program.text}, L"C:\\Duke3d\\Duke3d.exe") << entry.controlId;
+        EXPECT_EQ(std::wstring{entry.program.text}, facts::kGame) << entry.controlId;
     }
 }
 
@@ -64,7 +58,7 @@ TEST(ProgramOf, TheFirstWordWithExeWhenItHasNoExtension) {
         const wchar_t* line;
         const wchar_t* want;
     } cases[] = {
-        {L"C:\\Duke3d\\Duke3d map gromel /s2", L"C:\\Duke3d\\Duke3d.exe"},
+        {L"C:\\Games\\Duke3d map e1l1 /s2", L"C:\\Games\\Duke3d.exe"},
         {L"C:\\Games\\duke.exe -map x", L"C:\\Games\\duke.exe"},
         {L"C:\\Duke.3d\\Duke3d map", L"C:\\Duke.3d\\Duke3d.exe"},  // a dot in a folder's name
         {L"C:\\a\\b.c.d e", L"C:\\a\\b.c.d"},

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "ExpectedFacts.h"
+
 namespace {
 
 TEST(StartFailureHint, EachFailurePlayersMeetGetsItsOwnWords) {
@@ -15,18 +17,18 @@ TEST(StartFailureHint, EachFailurePlayersMeetGetsItsOwnWords) {
         std::uint32_t error;
         const wchar_t* words;  // null: no hint
     } cases[] = {
-        {2, L"looks for the game at %s and nowhere else"},  // ERROR_FILE_NOT_FOUND
-        {3, L"looks for the game at %s and nowhere else"},  // ERROR_PATH_NOT_FOUND
-        {193, L"is not a program this Windows can run"},    // ERROR_BAD_EXE_FORMAT
-        {216, L"is not a program this Windows can run"},    // ERROR_EXE_MACHINE_TYPE_MISMATCH
-        {11, L"is not a program this Windows can run"},     // ERROR_BAD_FORMAT
-        {191, L"is not a program this Windows can run"},    // ERROR_INVALID_EXE_SIGNATURE
-        {188, L"is not a program this Windows can run"},    // the first of the image errors
-        {202, L"is not a program this Windows can run"},    // and the last
-        {5, L"Windows did not let the launcher open %s"},   // ERROR_ACCESS_DENIED
-        {32, L"Windows did not let the launcher open %s"},  // ERROR_SHARING_VIOLATION
-        {33, L"Windows did not let the launcher open %s"},  // ERROR_LOCK_VIOLATION
-        {740, L"only as administrator"},                    // ERROR_ELEVATION_REQUIRED
+        {2, facts::kHintNotThere},              // ERROR_FILE_NOT_FOUND
+        {3, facts::kHintNotThere},              // ERROR_PATH_NOT_FOUND
+        {193, facts::kHintNotAProgram},         // ERROR_BAD_EXE_FORMAT
+        {216, facts::kHintNotAProgram},         // ERROR_EXE_MACHINE_TYPE_MISMATCH
+        {11, facts::kHintNotAProgram},          // ERROR_BAD_FORMAT
+        {191, facts::kHintNotAProgram},         // ERROR_INVALID_EXE_SIGNATURE
+        {188, facts::kHintNotAProgram},         // the first of the image errors
+        {202, facts::kHintNotAProgram},         // and the last
+        {5, facts::kHintNoAccess},              // ERROR_ACCESS_DENIED
+        {32, facts::kHintNoAccess},             // ERROR_SHARING_VIOLATION
+        {33, facts::kHintNoAccess},             // ERROR_LOCK_VIOLATION
+        {740, facts::kHintNeedsAdministrator},  // ERROR_ELEVATION_REQUIRED
         {0, nullptr},
         {6, nullptr},     // ERROR_INVALID_HANDLE
         {8, nullptr},     // ERROR_NOT_ENOUGH_MEMORY

@@ -81,8 +81,12 @@ POINT PointOf(const Options& options) {
 }  // namespace
 
 std::string WaitWindowCommand(const Options& options, const Deadline& deadline) {
-    const HWND hwnd = WaitForWindow(options.title, deadline);
-    return JsonLine({{"hwnd", HandleNumber(hwnd)}, {"pid", ProcessOf(hwnd)}});
+    const HWND hwnd = options.program.empty()
+                          ? WaitForWindow(options.title, deadline)
+                          : WaitForWindowOf(options.title, options.program, deadline);
+    return JsonLine({{"hwnd", HandleNumber(hwnd)},
+                     {"pid", ProcessOf(hwnd)},
+                     {"caption", JsonText(CaptionOf(hwnd))}});
 }
 
 std::string DescribeCommand(const Options& options, const Deadline& deadline) {

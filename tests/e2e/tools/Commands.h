@@ -7,7 +7,8 @@
 #include "Deadline.h"
 
 struct Options {
-    std::wstring title{L"GROMEL: BY PELLITOR"};
+    std::wstring title;    // the window's caption: GROMEL_CAPTION unless --title gives another
+    std::wstring program;  // wait-window: the exe whose own window ends the wait too
     bool doubleClick = false;
     int repeat = 1;
     bool cancelled = false;

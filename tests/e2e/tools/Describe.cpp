@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kCommand1 = 101;
-
 std::wstring ClassName(HWND hwnd) {
     wchar_t name[256]{};
     const int length = GetClassNameW(hwnd, name, 256);
@@ -64,19 +62,32 @@ BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
     return TRUE;
 }
 
-Json ControlId(HWND parent, HWND control) {
+// A control by the name the harness gives it, else by its id.
+Json ControlJson(HWND control) {
+    const int id = GetDlgCtrlID(control);
+    const std::string name = ControlName(id);
+    return {{"id", id}, {"name", name.empty() ? Json(nullptr) : Json(name)}};
+}
+
+Json ControlOf(HWND parent, HWND control) {
     if (!control || !IsChild(parent, control)) return nullptr;
-    return GetDlgCtrlID(control);
+    return ControlJson(control);
+}
+
+// How the tab order names a control: by its name, or by its id where it has none.
+Json TabStop(HWND control) {
+    const Json json = ControlJson(control);
+    return json["name"].is_null() ? json["id"] : json["name"];
 }
 
 Json ChildJson(HWND parent, HWND child, const Deadline& deadline) {
     RECT rc{};
     GetWindowRect(child, &rc);
     MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rc), 2);
-    Json json{{"id", GetDlgCtrlID(child)},
-              {"class", JsonText(ClassName(child))},
-              {"text", JsonText(SentText(child, deadline))},
-              {"rect", RectJson(rc)}};
+    Json json = ControlJson(child);
+    json.update(Json{{"class", JsonText(ClassName(child))},
+                     {"text", JsonText(SentText(child, deadline))},
+                     {"rect", RectJson(rc)}});
     // ES_READONLY means other things in other classes, so it is only read where it applies.
     if (IsClass(child, WC_EDITW)) {
         json["readOnly"] = (StyleOf(child) & ES_READONLY) != 0;
@@ -93,30 +104,30 @@ Json FocusJson(HWND hwnd, DWORD tid) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(tid, &info)) throw Win32Error("GetGUIThreadInfo");
-    if (!info.hwndFocus) return nullptr;
-    return {{"id", ControlId(hwnd, info.hwndFocus)}};
+    return ControlOf(hwnd, info.hwndFocus);
 }
 
-// The walk ends when GetNextDlgTabItem comes back to a control it has already given.
+// From the window's first tab stop; the walk ends when GetNextDlgTabItem comes back to a control
+// it has already given.
 void AddTabOrder(Json& json, HWND hwnd) {
-    HWND control = GetDlgItem(hwnd, kCommand1);
+    HWND control = GetNextDlgTabItem(hwnd, nullptr, FALSE);
     if (!control) {
         json["tabOrder"] = nullptr;
         json["tabOrderReturnsTo"] = nullptr;
         return;
     }
     std::vector<HWND> visited{control};
-    Json order = Json::array({GetDlgCtrlID(control)});
+    Json order = Json::array({TabStop(control)});
     Json returnsTo = nullptr;
     for (;;) {
         control = GetNextDlgTabItem(hwnd, control, FALSE);
         if (!control) break;
         if (std::find(visited.begin(), visited.end(), control) != visited.end()) {
-            returnsTo = ControlId(hwnd, control);
+            returnsTo = TabStop(control);
             break;
         }
         visited.push_back(control);
-        order.push_back(GetDlgCtrlID(control));
+        order.push_back(TabStop(control));
     }
     json["tabOrder"] = order;
     json["tabOrderReturnsTo"] = returnsTo;
@@ -126,7 +137,8 @@ void AddTabOrder(Json& json, HWND hwnd) {
 Json DefIdJson(HWND hwnd, const Deadline& deadline) {
     const auto result = static_cast<DWORD>(Send(hwnd, DM_GETDEFID, 0, 0, deadline));
     if (HIWORD(result) != DC_HASDEFID) return nullptr;
-    return {{"id", LOWORD(result)}};
+    const HWND button = GetDlgItem(hwnd, LOWORD(result));
+    return button ? ControlJson(button) : Json{{"id", LOWORD(result)}, {"name", nullptr}};
 }
 
 }  // namespace

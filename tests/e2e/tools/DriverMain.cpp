@@ -23,6 +23,7 @@ enum OptionBit : unsigned {
     kCancelled = 16,
     kV1 = 32,
     kFlip = 64,
+    kProgram = 128,
 };
 
 struct Command {
@@ -36,7 +37,7 @@ struct Command {
 constexpr unsigned kWindow = kTimeout | kTitle;
 
 constexpr Command kCommands[] = {
-    {L"wait-window", WaitWindowCommand, 0, 0, kWindow},
+    {L"wait-window", WaitWindowCommand, 0, 0, kWindow | kProgram},
     {L"wait-idle", WaitIdleCommand, 0, 0, kWindow},
     {L"describe", DescribeCommand, 0, 0, kWindow},
     {L"click", ClickCommand, 1, 1, kWindow | kDouble},
@@ -55,7 +56,7 @@ constexpr Command kCommands[] = {
     {L"syscolor", SysColorCommand, 1, 2, kTimeout},
     {L"accname", AccessibleNameCommand, 1, 1, kWindow},
     {L"box", BoxCommand, 0, 0, kWindow},
-    {L"poke-window", PokeWindowCommand, 0, 0, kWindow},
+    {L"poke-window", PokeWindowCommand, 1, 1, kWindow},
     {L"hold-file", HoldFileCommand, 1, 1, kTimeout},
     {L"settext", SetTextCommand, 2, 2, kWindow},
     {L"dpichanged", DpiChangedCommand, 1, 10, kWindow | kV1 | kFlip},
@@ -69,7 +70,9 @@ constexpr Command kCommands[] = {
 
 constexpr char kUsage[] =
     "usage: gromel-driver COMMAND [ARGUMENTS] [OPTIONS]\n"
-    "  wait-window        wait for a visible window with the title; prints {hwnd, pid}\n"
+    "  wait-window        wait for a visible window with the title; prints {hwnd, pid,\n"
+    "                     caption}; --program EXE: or for a window of that exe's own\n"
+    "                     (owned by none) under another caption\n"
     "  wait-idle          wait until the window has handled all input queued before\n"
     "  describe           print the window, its controls, focus, tab order, default button\n"
     "  click NAME         click the centre of Command1, Command2, Command3 or Text1\n"
@@ -91,8 +94,9 @@ constexpr char kUsage[] =
     "  syscolor INDEX [RRGGBB]  set a system colour first if given; print it\n"
     "  accname NAME       what a screen reader hears for a control: {name, role}\n"
     "  box                the error box titled so: {hwnd, foreground, owner and its state}\n"
-    "  poke-window        close requests, a click, log-off and a DPI change to the window\n"
-    "                     behind the error box titled so (its owner, or its thread's window)\n"
+    "  poke-window NAME   close requests, a click on that control, log-off and a DPI change\n"
+    "                     to the window behind the error box titled so (its owner, or its\n"
+    "                     thread's window)\n"
     "  hold-file PATH     keep a file open with no sharing until the timeout\n"
     "  settext NAME TEXT  set a control's window text with WM_SETTEXT\n"
     "  dpichanged DPI [L T R B [DPI2 L2 T2 R2 B2]]  send WM_DPICHANGED as a move to a\n"
@@ -109,10 +113,13 @@ constexpr char kUsage[] =
     "  end-process PID    end that process if it still runs\n"
     "  image-word RVA     the 32-bit word at that offset of the image that made the window,\n"
     "                     read in its process: {base, value}\n"
-    "options: --timeout S (default 20), --title T (default \"GROMEL: BY PELLITOR\"),\n"
+    "options: --timeout S (default 20), --title T (default GROMEL_CAPTION's),\n"
+    "         --program EXE (wait-window),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up;\n"
     "         send-click: N clicks), --cancelled (endsession),\n"
     "         --v1, --flip (dpichanged)\n"
+    "environment: GROMEL_CAPTION, the launcher's caption; GROMEL_CONTROLS, its controls'\n"
+    "         names and ids, as NAME=ID;NAME=ID...\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";
 
 // The harness reads stdout from a file; a console gets UTF-16 so it shows the same text.
@@ -142,6 +149,13 @@ double ParseSeconds(const std::wstring& text) {
         throw UsageError("--timeout needs seconds, more than 0 and at most " +
                          std::to_string(kLongestTimeoutSeconds) + ", not " + Utf8(text));
     return seconds;
+}
+
+// The caption the tests expect, as the harness gives it; empty where it gives none.
+std::wstring ExpectedCaption() {
+    wchar_t caption[256];
+    const DWORD length = GetEnvironmentVariableW(L"GROMEL_CAPTION", caption, ARRAYSIZE(caption));
+    return length < ARRAYSIZE(caption) ? std::wstring{caption, length} : std::wstring{};
 }
 
 const Command& FindCommand(const std::wstring& name) {
@@ -179,6 +193,9 @@ int Run(int argc, wchar_t** argv) {
         } else if (arg == L"--title") {
             allowed(kTitle);
             options.title = value();
+        } else if (arg == L"--program") {
+            allowed(kProgram);
+            options.program = value();
         } else if (arg == L"--double") {
             allowed(kDouble);
             options.doubleClick = true;
@@ -200,6 +217,12 @@ int Run(int argc, wchar_t** argv) {
     }
     if (options.args.size() < command.minArgs || options.args.size() > command.maxArgs)
         throw UsageError("wrong number of arguments for " + Utf8(command.name));
+    if ((command.options & kTitle) && options.title.empty()) {
+        options.title = ExpectedCaption();
+        // A window of the program's own ends the wait whatever its caption.
+        if (options.title.empty() && options.program.empty())
+            throw UsageError("no caption: the harness gives GROMEL_CAPTION, or --title one");
+    }
 
     const Deadline deadline{timeoutSeconds};
     Write(STD_OUTPUT_HANDLE, command.run(options, deadline) + "\n");

@@ -93,9 +93,9 @@ std::string PokeWindowCommand(const Options& options, const Deadline& deadline) 
     // and the session's end sent, a DPI change sent with its suggested rectangle.
     if (!PostMessageW(owner, WM_CLOSE, 0, 0)) throw Win32Error("PostMessageW");
     if (!PostMessageW(owner, WM_SYSCOMMAND, SC_CLOSE, 0)) throw Win32Error("PostMessageW");
-    const HWND command1 = GetDlgItem(owner, 101);
-    Send(owner, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), reinterpret_cast<LPARAM>(command1),
-         deadline);
+    const HWND button = RequireControl(owner, options.args[0]);
+    Send(owner, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+         reinterpret_cast<LPARAM>(button), deadline);
     const auto logoff = static_cast<LPARAM>(ENDSESSION_LOGOFF);
     const LRESULT query = Send(owner, WM_QUERYENDSESSION, 0, logoff, deadline);
     SendDpiChange(owner, deadline);

@@ -14,8 +14,7 @@ TEST(JsonText, EscapesAndEncodesWhatTheSystemHandsUs) {
         std::string_view want;
     } cases[] = {
         {"empty", L"", R"("")"},
-        {"backslashes of a path", L"C:\\Duke3d\\Duke3d map gromel /s2",
-         R"("C:\\Duke3d\\Duke3d map gromel /s2")"},
+        {"backslashes of a path", L"C:\\Games\\game.exe /s2", R"("C:\\Games\\game.exe /s2")"},
         {"quotes", L"\"C:\\a b\" x", R"("\"C:\\a b\" x")"},
         {"short escapes", L"a\tb\nc\rd", R"("a\tb\nc\rd")"},
         {"other controls", L"\x01\x1f", R"("\u0001\u001f")"},

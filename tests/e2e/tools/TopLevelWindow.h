@@ -1,5 +1,6 @@
 #pragma once
-// Finds the launcher's top-level window by its caption, and its controls by their names.
+// Finds the launcher's top-level window by its caption, and its controls by their names, both as
+// the harness gives them.
 
 #include <windows.h>
 
@@ -15,14 +16,27 @@ HWND RequireWindow(const std::wstring& title);
 
 HWND WaitForWindow(const std::wstring& title, const Deadline& deadline);
 
-// Command1, Command2, Command3 or Text1 of the window; any other name ends the command.
+// A visible top-level window titled so (unless the title is empty), or else a visible window of
+// the program named so (its exe's file name) that no other window owns: the program's own window,
+// under another caption.
+HWND WaitForWindowOf(const std::wstring& title, const std::wstring& program,
+                     const Deadline& deadline);
+
+// The window's control of that name, from the names the harness gives in GROMEL_CONTROLS
+// ("Command1=101;Text1=104"); an unknown name ends the command.
 HWND RequireControl(HWND window, const std::wstring& name);
+
+// The name the harness gives the control with that id, or an empty string.
+std::string ControlName(int id);
 
 // Keys go to the foreground window and a click only reaches a window on top, so no input
 // may be sent before this holds.
 void BringToForeground(HWND hwnd, const Deadline& deadline);
 
 DWORD ProcessOf(HWND hwnd);
+
+// The caption of a window, read without sending it a message.
+std::wstring CaptionOf(HWND hwnd);
 
 // How the driver's output names a window: the handle as a plain number.
 inline long long HandleNumber(HWND hwnd) noexcept {

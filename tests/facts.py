@@ -1,0 +1,67 @@
+"""What the tests expect of the launcher, each fact written once: the window, its controls in tab
+order, the lines that start the game, and the messages. This is the tests' own statement of the
+design, never read from the product's sources; the Python tests import it, the C++ tests include
+the header made from it (facts_header.py), and the harness hands the driver what it needs."""
+
+from dataclasses import dataclass
+
+CAPTION = "GROMEL: BY PELLITOR"
+# The window's client area in twips, 15 to a pixel at 96 DPI.
+CLIENT_TWIPS = (8985, 6675)
+# The background colour: the system colour COLOR_BTNTEXT, which the effects paint with.
+BACK_COLOR_INDEX = 18
+
+# The game's program as the launch lines name it, without its extension; the level; the switch
+# that a skill follows.
+GAME_COMMAND = r"C:\Duke3d\Duke3d"
+LEVEL = "gromel"
+SKILL_SWITCH = "/s"
+
+
+@dataclass(frozen=True)
+class Control:
+    name: str
+    id: int       # how the tests find it in the window
+    kind: str     # "button" or "edit", its window class
+    text: str     # caption or text
+    twips: tuple  # left, top, width, height
+    skill: int = None  # a difficulty button's skill
+    icon: str = None   # a picture button's picture, in resources/
+
+
+# In tab order: the focus starts on the first.
+CONTROLS = (
+    Control("Command1", 101, "button", "READY FOR ACTION", (1920, 5040, 1215, 1095),
+            skill=2, icon="command1.ico"),
+    Control("Text1", 104, "edit", "   SELECT YOUR DIFFICULTY SETTING AND START ROCKIN !",
+            (1680, 6240, 4935, 285)),
+    Control("Command2", 102, "button", "LET'S KICK SOME ASS", (3600, 5040, 1215, 1095),
+            skill=3, icon="command2.ico"),
+    Control("Command3", 103, "button", "IMPOSSIBLE!", (5160, 5040, 1215, 1095),
+            skill=4, icon="command3.ico"),
+)
+# Enter presses it wherever the focus is not on another button.
+DEFAULT_BUTTON = "Command3"
+# The control that shows a tooltip, and its text.
+TOOLTIP_CONTROL, TOOLTIP = "Text1", "ROCKIN!"
+
+# ---- derived: nothing below states a fact of its own ----
+CONTROL = {c.name: c for c in CONTROLS}
+TAB_ORDER = tuple(c.name for c in CONTROLS)
+BUTTONS = tuple(c.name for c in CONTROLS if c.kind == "button")
+TEXT_FIELDS = tuple(c.name for c in CONTROLS if c.kind == "edit")
+# The program the system is told to start: the line's first word, looked for with .exe.
+GAME = GAME_COMMAND + ".exe"
+COMMAND_LINES = {c.name: f"{GAME_COMMAND} map {LEVEL} {SKILL_SWITCH}{c.skill}"
+                 for c in CONTROLS if c.skill is not None}
+
+# ---- messages ----
+START_FAILED = "The game could not be started."
+# The hints that follow the system's reason; {game} is where the game's program is named.
+HINT_NOT_THERE = "The launcher looks for the game at {game} and nowhere else. Install the game there, then try again."
+HINT_NOT_A_PROGRAM = "The file at {game} is not a program this Windows can run"
+HINT_NO_ACCESS = "Windows did not let the launcher open {game}."
+HINT_NEEDS_ADMINISTRATOR = "only as administrator"
+OVERFLOW = "Overflow: the window's position or size is outside the range the animation can draw."
+NO_PICTURE = ("The launcher's background picture could not be loaded.\n\n"
+              "The picture is not a JPEG image that can be read.")
