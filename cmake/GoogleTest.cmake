@@ -16,13 +16,14 @@ if(NOT TARGET GTest::gtest_main)
     add_library(GTest::gtest_main ALIAS gtest_main)
 endif()
 
-# The Wine prefix that the tests under Wine share; made once by the wine.prefix test.
+# The Wine prefix that the tests under Wine start from; made once by the wine.prefix test, then
+# only ever copied, so that the tests run side by side, each in a prefix of its own.
 set(GROMEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
-# A console test exe that ctest runs under Wine through the emulator, in the shared prefix.
-function(gromel_wine_test name)
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "WINEPREFIX=${GROMEL_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml="
-        FIXTURES_REQUIRED wineprefix
-        RESOURCE_LOCK wineprefix)
+# A console test exe that ctest runs under Wine, in a copy of the prepared prefix.
+function(gromel_wine_test name target)
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+        ${SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/tools/winesession.py run ${GROMEL_WINEPREFIX} -- wine)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix)
+    gromel_test_takes_a_core(${name})
 endfunction()

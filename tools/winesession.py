@@ -1,5 +1,6 @@
 """A private Wine prefix on its own X display: how the launcher is run and tested on Linux."""
 
+import json
 import os
 import select
 import shutil
@@ -22,7 +23,14 @@ RELAY_INCLUDE = ";".join([
     "kernel32.CreateThread", "kernelbase.CreateThread",
     "kernel32.WaitForSingleObject", "kernelbase.WaitForSingleObject",
 ])
-READY_MARK = "gromel-prefix-ready-6"
+READY_MARK = "gromel-prefix-ready-7"
+# Files of a prepared prefix that Wine only reads once the prefix is made: its DLLs, programs,
+# code pages and fonts, 1.3 GB of the 1.3 GB. A copy links them; everything else is copied.
+SHARED_SUFFIXES = {".dll", ".exe", ".drv", ".sys", ".nls", ".ttf", ".ttc", ".fon", ".vxd",
+                   ".ocx", ".cpl", ".acm", ".tlb", ".ds", ".ax", ".com", ".mui"}
+# What a prepared prefix lists of its shared files, to tell that no copy has written them.
+SHARED_LIST = "gromel-shared-files.json"
+WINE_INF = Path("/usr/share/wine/wine.inf")
 # Windows draws "MS Shell Dlg", the face of the default interface font, in Microsoft Sans Serif;
 # Wine in Tahoma, which is narrower. Wine is told Windows' choice, and without Microsoft's font
 # it takes the metric-compatible Liberation Sans, so texts are as wide as Windows makes them.
@@ -61,18 +69,67 @@ def _registry_file(entries):
     return "\r\n".join(lines)
 
 
-class WineSession:
-    """Owns an Xvfb display (unless told to use an existing one) and the prefix's wineserver."""
+def _prefix_is_current(prefix):
+    """Made by this version of the preparation for the Wine installed now: Wine brings a prefix
+    up to date at its first start after an update, which would rewrite files copies share."""
+    stamp = prefix / ".update-timestamp"
+    return ((prefix / READY_MARK).exists() and stamp.exists() and
+            stamp.read_text().split()[0] == str(int(WINE_INF.stat().st_mtime)))
 
-    def __init__(self, prefix, display=None, logs=None, desktop_size=DESKTOP_SIZE):
+
+def _shared_files(prefix):
+    """The files of the prefix that a copy shares: (path relative to it, size, change time)."""
+    return [(str(p.relative_to(prefix)), p.stat().st_size, p.stat().st_mtime_ns)
+            for p in sorted(prefix.rglob("*"))
+            if p.is_file() and not p.is_symlink() and p.suffix.lower() in SHARED_SUFFIXES]
+
+
+def copy_prefix(prepared, copy):
+    """A prefix of its own, made from a prepared one: the files Wine only reads are hard links to
+    the prepared prefix's, everything else (the registry above all) is copied."""
+    copy.mkdir(parents=True)
+    for folder, dirs, files in os.walk(prepared):
+        source = Path(folder)
+        target = copy / source.relative_to(prepared)
+        for name in dirs:
+            if (source / name).is_symlink():
+                os.symlink(os.readlink(source / name), target / name)
+            else:
+                (target / name).mkdir()
+        dirs[:] = [d for d in dirs if not (source / d).is_symlink()]
+        for name in files:
+            if (source / name).is_symlink():
+                os.symlink(os.readlink(source / name), target / name)
+            elif Path(name).suffix.lower() in SHARED_SUFFIXES:
+                os.link(source / name, target / name)
+            else:
+                shutil.copy2(source / name, target / name)
+
+
+class WineSession:
+    """Owns an Xvfb display (unless told to use an existing one) and the prefix's wineserver.
+    Given a prepared prefix, the session runs in a copy of its own, which it removes at its end."""
+
+    def __init__(self, prefix, display=None, logs=None, desktop_size=DESKTOP_SIZE, copy_of=None,
+                 screen=True):
         self.prefix = Path(prefix).resolve()
+        self.prepared = Path(copy_of).resolve() if copy_of else None
         self.logs = Path(logs or tempfile.mkdtemp(prefix="gromel-logs-"))
         self.logs.mkdir(parents=True, exist_ok=True)
         self.display = display
+        self.screen = screen  # False: no display at all, for console programs
         self.desktop_size = desktop_size
         self.dpi = 96  # as a new prefix has it; set_dpi changes it
         self._xvfb = None
         self._children = []
+
+    @classmethod
+    def copy_of(cls, prepared, name, **options):
+        """A session in a new copy of the prepared prefix, beside it, named after name."""
+        prepared = Path(prepared).resolve()
+        copies = prepared.parent / f"{prepared.name}-copies"
+        copies.mkdir(exist_ok=True)
+        return cls(tempfile.mkdtemp(prefix=f"{name}-", dir=copies), copy_of=prepared, **options)
 
     # ---- setting up ----
     def __enter__(self):
@@ -83,7 +140,12 @@ class WineSession:
         self.stop()
 
     def start(self):
-        if not self.display:
+        if self.prepared:
+            if not _prefix_is_current(self.prepared):
+                raise RuntimeError(f"{self.prepared} is not prepared: winesession.py prepare it")
+            self.prefix.rmdir()  # made empty, to hold the name
+            copy_prefix(self.prepared, self.prefix)
+        if not self.display and self.screen:
             self._start_xvfb()
         self.ensure_prefix()
         if self.desktop_size != DESKTOP_SIZE:
@@ -129,10 +191,12 @@ class WineSession:
         return env
 
     def ensure_prefix(self):
-        mark = self.prefix / READY_MARK
-        if mark.exists():
+        """Makes the prefix, unless it is current: Wine set up for the launcher's tests."""
+        if _prefix_is_current(self.prefix):
             return
-        self.prefix.mkdir(parents=True, exist_ok=True)
+        if self.prefix.exists():
+            shutil.rmtree(self.prefix)
+        self.prefix.mkdir(parents=True)
         self._wait(["wineboot", "-i"], timeout=300, log="wineboot.log")
         self._install_wine_fonts()
         self.set_registry({
@@ -144,7 +208,8 @@ class WineSession:
             **WINDOWS_FONTS,
         })
         self.kill_wineserver()
-        mark.write_text("ready\n")
+        (self.prefix / SHARED_LIST).write_text(json.dumps(_shared_files(self.prefix)))
+        (self.prefix / READY_MARK).write_text("ready\n")
 
     def _install_wine_fonts(self):
         # Debian's 32-bit Wine does not look in its own font folder: without these, Tahoma is
@@ -245,6 +310,16 @@ class WineSession:
         self._children.clear()
         self.kill_wineserver()
         self._stop_xvfb()
+        if self.prepared:
+            shutil.rmtree(self.prefix, ignore_errors=True)
+            self.check_prepared_untouched()
+
+    def check_prepared_untouched(self):
+        """The copies share the prepared prefix's files: none of them may have been written."""
+        listed = [tuple(f) for f in json.loads((self.prepared / SHARED_LIST).read_text())]
+        changed = sorted(set(listed) ^ set(_shared_files(self.prepared)))
+        if changed:
+            raise RuntimeError(f"files shared with {self.prepared} were written: {changed[:5]}")
 
 
 def install_program(session, source, windows_path):
@@ -256,12 +331,26 @@ def install_program(session, source, windows_path):
     return target
 
 
+def main(argv):
+    """`prepare PREFIX`: makes the prefix that the tests' sessions copy, unless it is current;
+    nothing ever runs in it after that. `run PREFIX -- COMMAND...`: runs a console program to
+    its end in a copy of the prepared prefix, with no display; exits with its exit code."""
+    if len(argv) == 2 and argv[0] == "prepare":
+        prepared = Path(argv[1])
+        if _prefix_is_current(prepared):
+            print(f"Wine prefix current: {prepared}")
+        else:
+            with WineSession(prepared):
+                pass
+            print(f"Wine prefix ready: {prepared}")
+        return 0
+    if len(argv) > 3 and argv[0] == "run" and argv[2] == "--":
+        with tempfile.TemporaryDirectory(prefix="gromel-logs-") as logs, \
+                WineSession.copy_of(argv[1], Path(argv[3]).stem, logs=logs, screen=False) as session:
+            return subprocess.run(argv[3:], env=session.env(), stdin=subprocess.DEVNULL,
+                                  check=False).returncode
+    sys.exit(main.__doc__)
+
+
 if __name__ == "__main__":
-    # `winesession.py prepare PREFIX`: makes the prefix once, for the tests that share it.
-    if len(sys.argv) != 3 or sys.argv[1] != "prepare":
-        sys.exit("usage: winesession.py prepare PREFIX")
-    with WineSession(sys.argv[2]) as session:
-        # As every test class expects to find it, whatever an interrupted run left.
-        session.set_dpi(96)
-        session.set_desktop_size(DESKTOP_SIZE)
-        print(f"Wine prefix ready: {session.prefix}")
+    sys.exit(main(sys.argv[1:]))

@@ -172,23 +172,20 @@ class LauncherTest(unittest.TestCase):
         logs = Path(os.environ.get("GROMEL_E2E_LOGS", "/tmp/gromel-e2e")) / cls.__name__
         shutil.rmtree(logs, ignore_errors=True)
         cls.logs = logs
-        cls.session = WineSession(required_path("GROMEL_WINEPREFIX"), logs=logs,
-                                  desktop_size=cls.desktop_size)
+        # A prefix of its own, so that classes and suites run side by side.
+        cls.session = WineSession.copy_of(required_path("GROMEL_WINEPREFIX"), cls.__name__,
+                                          logs=logs, desktop_size=cls.desktop_size)
         cls.session.start()
         if cls.dpi:
             cls.session.set_dpi(cls.dpi)
 
     @classmethod
     def tearDownClass(cls):
-        # The prefix is shared: it is left as the next test class expects it.
-        if cls.session.dpi != 96:
-            cls.session.set_dpi(96)
-        if cls.desktop_size != DESKTOP_SIZE:
-            cls.session.set_desktop_size(DESKTOP_SIZE)
         cls.session.stop()
 
     def setUp(self):
         self.launcher = None
+        self.program = None  # the file name of the exe that self.launcher runs
         self.install_game("stand-in")
         self.addCleanup(self._end_launcher)
 
