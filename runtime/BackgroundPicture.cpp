@@ -14,7 +14,7 @@ namespace {
 // or two calls.
 constexpr std::int32_t kRowsDrawnAtOnce = 32;
 
-constexpr wchar_t kPictureFailed[] = L"The launcher's background picture could not be loaded.";
+constexpr wchar_t kPictureFailed[] = L"The window's background picture could not be loaded.";
 
 RgbImage DecodeResource(HINSTANCE hinst, WORD resourceId) {
     const HRSRC found = FindResourceW(hinst, MAKEINTRESOURCEW(resourceId), RT_RCDATA);

@@ -239,7 +239,7 @@ int RunMessageLoop(FormState& form) {
         DispatchMessageW(&msg);
     }
     if (form.pendingError) std::rethrow_exception(form.pendingError);
-    if (got < 0) throw Win32Error(L"The launcher's messages could not be read.");
+    if (got < 0) throw Win32Error(L"The window's messages could not be read.");
     return static_cast<int>(msg.wParam);
 }
 

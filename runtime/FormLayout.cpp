@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"GromelLauncherForm";
-constexpr wchar_t kWindowFailed[] = L"The launcher's window could not be created.";
+constexpr wchar_t kFormClass[] = L"GromelForm";
+constexpr wchar_t kWindowFailed[] = L"The window could not be created.";
 // More changes than one move across monitors can bring, each from inside the one before.
 constexpr std::size_t kMostLayoutsOfOneMove = 8;
 

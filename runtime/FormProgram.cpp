@@ -42,7 +42,7 @@ int RunFormProgram(HINSTANCE hinst, int show, const FormDescription& description
     } catch (const RunTimeError& error) {
         ReportError(form, error);
     } catch (...) {
-        ReportError(form, RunTimeError{L"An unexpected error ended the launcher."});
+        ReportError(form, RunTimeError{L"An unexpected error ended the program."});
     }
     return 1;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr wchar_t kToolTipsFailed[] = L"The launcher's tooltips could not be created.";
+constexpr wchar_t kToolTipsFailed[] = L"The window's tooltips could not be created.";
 
 void InitToolTipClass(FormState& form) {
     form.commonControls = LoadSystemLibrary(L"comctl32.dll");

@@ -63,5 +63,5 @@ HINT_NOT_A_PROGRAM = "The file at {game} is not a program this Windows can run"
 HINT_NO_ACCESS = "Windows did not let the launcher open {game}."
 HINT_NEEDS_ADMINISTRATOR = "only as administrator"
 OVERFLOW = "Overflow: the window's position or size is outside the range the animation can draw."
-NO_PICTURE = ("The launcher's background picture could not be loaded.\n\n"
+NO_PICTURE = ("The window's background picture could not be loaded.\n\n"
               "The picture is not a JPEG image that can be read.")
