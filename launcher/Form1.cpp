@@ -48,11 +48,11 @@ const wchar_t* HintFor(DWORD error, const LaunchEntry& game) noexcept {
 void StartGame(const LaunchEntry& game) {
     // CreateProcessW may write into the command line, so it gets our own copy.
     wchar_t writable[MAX_PATH];
-    if (lstrlenW(game.commandLine) >= static_cast<int>(ARRAYSIZE(writable))) {
+    if (lstrlenW(game.commandLine.text) >= static_cast<int>(ARRAYSIZE(writable))) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        throw Win32Error(kStartFailed, game.commandLine);
+        throw Win32Error(kStartFailed, game.commandLine.text);
     }
-    lstrcpynW(writable, game.commandLine, ARRAYSIZE(writable));
+    lstrcpynW(writable, game.commandLine.text, ARRAYSIZE(writable));
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -64,7 +64,7 @@ void StartGame(const LaunchEntry& game) {
     if (!CreateProcessW(game.program.text, writable, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started)) {
         const DWORD error = GetLastError();
-        throw RunTimeError{kStartFailed, game.commandLine, error, HintFor(error, game),
+        throw RunTimeError{kStartFailed, game.commandLine.text, error, HintFor(error, game),
                            game.program.text};
     }
     // The game runs on by itself: neither waited for nor watched.

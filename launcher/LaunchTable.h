@@ -38,24 +38,47 @@ constexpr FixedText<N> ProgramOf(const wchar_t* commandLine) {
     return program;
 }
 
+// The longest line a row may have; a longer one stops the build.
+inline constexpr std::size_t kLongestLine = 40;
+
 struct LaunchEntry {
     std::uint16_t controlId = 0;
     // Handed to the game whole: no quoting, no working directory, nothing added.
-    const wchar_t* commandLine = nullptr;
+    FixedText<kLongestLine> commandLine;
     // What the system is told to start, so that it does not guess from the line's blanks.
     FixedText<32> program;
 };
 
 constexpr LaunchEntry MakeLaunchEntry(std::uint16_t controlId, const wchar_t* commandLine) {
-    return LaunchEntry{controlId, commandLine, ProgramOf<32>(commandLine)};
+    FixedText<kLongestLine> line;
+    line.Append(commandLine);
+    return LaunchEntry{controlId, line, ProgramOf<32>(commandLine)};
+}
+
+// The game's program as the lines name it, without its extension, and the level they start.
+inline constexpr wchar_t kGameCommand[] = L"C:\\Duke3d\\Duke3d";
+inline constexpr wchar_t kLevel[] = L"gromel";
+
+// The row of a button that starts the level at a skill: the program, "map", the level and the
+// skill switch, one blank between each.
+constexpr LaunchEntry LevelAtSkill(std::uint16_t controlId, int skill) {
+    if (skill < 0 || skill > 9) throw "a skill is one digit";  // fails the build
+    const wchar_t digit[] = {static_cast<wchar_t>(L'0' + skill), L'\0'};
+    FixedText<kLongestLine> line;
+    line.Append(kGameCommand);
+    line.Append(L" map ");
+    line.Append(kLevel);
+    line.Append(L" /s");
+    line.Append(digit);
+    return MakeLaunchEntry(controlId, line.text);
 }
 
 // One row per difficulty button. The easiest passes skill 2, not 1. Worked out while compiling: a
-// program path that does not fit its room stops the build.
+// line or program path that does not fit its room stops the build.
 inline constexpr std::array<LaunchEntry, 3> kLaunchTable = {{
-    MakeLaunchEntry(IDC_COMMAND1, L"C:\\Duke3d\\Duke3d map gromel /s2"),
-    MakeLaunchEntry(IDC_COMMAND2, L"C:\\Duke3d\\Duke3d map gromel /s3"),
-    MakeLaunchEntry(IDC_COMMAND3, L"C:\\Duke3d\\Duke3d map gromel /s4"),
+    LevelAtSkill(IDC_COMMAND1, 2),
+    LevelAtSkill(IDC_COMMAND2, 3),
+    LevelAtSkill(IDC_COMMAND3, 4),
 }};
 
 // Whether each row names a control of its own: of two rows for one button, the second would never

@@ -37,7 +37,7 @@ TEST(LaunchTable, EachButtonStartsTheGameOnTheLevelAtItsSkill) {
         if (!button.commandLine) continue;
         const LaunchEntry* entry = FindLaunchEntry(button.id);
         ASSERT_NE(entry, nullptr) << button.name;
-        const std::wstring line = entry->commandLine;
+        const std::wstring line = entry->commandLine.text;
         const std::vector<std::wstring> want{facts::kGameCommand, L"map", facts::kLevel,
                                              facts::kSkillSwitch + std::to_wstring(button.skill)};
         EXPECT_EQ(Words(line), want) << button.name;
