@@ -169,7 +169,9 @@ class LauncherTest(unittest.TestCase):
         cls.exe = required_path("GROMEL_EXE")
         cls.driver_exe = required_path("GROMEL_DRIVER")
         cls.standin_exe = required_path("GROMEL_STANDIN")
-        logs = Path(os.environ.get("GROMEL_E2E_LOGS", "/tmp/gromel-e2e")) / cls.__name__
+        # Each entry's own: ctest runs the cases of one class side by side.
+        logs = (Path(os.environ.get("GROMEL_E2E_LOGS", "/tmp/gromel-e2e")) /
+                os.environ.get("GROMEL_E2E_CASE", cls.__name__))
         shutil.rmtree(logs, ignore_errors=True)
         cls.logs = logs
         # A prefix of its own, so that classes and suites run side by side.
