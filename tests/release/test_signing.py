@@ -239,23 +239,30 @@ class SigningTest(unittest.TestCase):
             return RFC3161_COUNTERSIGNATURE in signature(self.packed()[1])[1]
 
         other = self.pki.issue("gromel other signer")
-        other_pfx = self.pki.pfx(other, PASSWORD)
-        signed = {"signing_pfx": self.pfx, "signing_password": PASSWORD}
+        renewed = self.work / "renewed.pfx"  # one file, whose certificate is replaced
+        shutil.copyfile(self.pfx, renewed)
+
+        def renew():
+            shutil.copyfile(self.pki.pfx(other, PASSWORD), renewed)
+
+        signed = {"signing_pfx": renewed, "signing_password": PASSWORD}
         self.release()
         with TimestampServer(self.pki, self.work / "tsa-repack") as server:
             steps = [
-                ("signed", signed, lambda: self.assertEqual(signer_serial(),
-                                                            self.pki.serial(self.signer))),
-                ("another certificate", {**signed, "signing_pfx": other_pfx},
+                ("signed", None, signed,
+                 lambda: self.assertEqual(signer_serial(), self.pki.serial(self.signer))),
+                ("another certificate in the same file", renew, signed,
                  lambda: self.assertEqual(signer_serial(), self.pki.serial(other))),
-                ("a timestamp", {**signed, "timestamp_url": server.url},
+                ("a timestamp", None, {**signed, "timestamp_url": server.url},
                  lambda: self.assertTrue(timestamped())),
-                ("no timestamp", signed, lambda: self.assertFalse(timestamped())),
-                ("unsigned again", {}, lambda: self.assertEqual(self.build.zip.read_bytes(),
-                                                                self.unsigned_zip)),
+                ("no timestamp", None, signed, lambda: self.assertFalse(timestamped())),
+                ("unsigned again", None, {},
+                 lambda: self.assertEqual(self.build.zip.read_bytes(), self.unsigned_zip)),
             ]
-            for name, variables, check in steps:
+            for name, before, variables, check in steps:
                 with self.subTest(step=name):
+                    if before:
+                        before()
                     self.assertTrue(packing(**variables), "packed for the new variables")
                     check()
                     self.assertFalse(packing(**variables), "the same variables pack nothing")
