@@ -11,6 +11,7 @@ packages=(
     xvfb xdotool x11-utils imagemagick
     python3 python3-pil python3-numpy python3-pefile libjpeg-turbo-progs hyperfine
     nlohmann-json3-dev
+    osslsigncode openssl python3-cryptography
 )
 
 missing=()

@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/setup.sh
+# The tests check the release as the sources build it, and sign releases of their own: a
+# maintainer's certificate must not sign this build's.
+unset GROMEL_SIGNING_PFX GROMEL_SIGNING_PASSWORD GROMEL_TIMESTAMP_URL
 
 for preset in native native-sanitize mingw-i686; do
     cmake --preset "$preset"

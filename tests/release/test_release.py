@@ -4,10 +4,11 @@ import hashlib
 import os
 import unittest
 import zipfile
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 import pefile
 
+from facts import BUTTONS, CONTROL, GAME
 from peresources import file_version, version_strings
 
 
@@ -43,8 +44,9 @@ class ReleaseTest(unittest.TestCase):
         self.assertNotIn("\n", text.replace("\r\n", ""), "every line ends in CR LF")
         strings = version_strings(pefile.PE(self.exe))
         self.assertIn(f"version {strings['040904B0']['ProductVersion']}", text)
-        for words in (r"C:\Duke3d", "Nothing is installed and nothing is written",
-                      "READY FOR ACTION", "LET'S KICK SOME ASS", "IMPOSSIBLE!"):
+        captions = [CONTROL[button].text for button in BUTTONS]
+        for words in (str(PureWindowsPath(GAME).parent),
+                      "Nothing is installed and nothing is written", *captions):
             self.assertIn(words, text.replace("\r\n", " ").replace("  ", " "))
 
     def test_nothing_of_the_build_machine_is_in_it(self):

@@ -1,0 +1,37 @@
+"""A build folder of the sources' own, configured by the cross preset, where a test builds the
+release target as the maintainer does, with the signing variables that it chooses."""
+
+import os
+import subprocess
+from pathlib import Path
+
+SIGNING_VARIABLES = ("GROMEL_SIGNING_PFX", "GROMEL_SIGNING_PASSWORD", "GROMEL_TIMESTAMP_URL")
+
+
+class ReleaseBuild:
+    def __init__(self, source, folder, zip_name, osslsigncode=None):
+        self.folder = Path(folder)
+        self.zip = self.folder / zip_name
+        options = [f"-DGROMEL_OSSLSIGNCODE={osslsigncode}"] if osslsigncode else []
+        configured = subprocess.run(["cmake", "--preset", "mingw-i686", "-B", str(self.folder),
+                                     *options], cwd=source, capture_output=True, text=True,
+                                    env=self.environment({}))
+        if configured.returncode != 0:
+            raise RuntimeError(f"configuring {self.folder} failed:\n{configured.stdout}"
+                               f"{configured.stderr}")
+
+    @staticmethod
+    def environment(variables):
+        """The test's environment with only the given signing variables."""
+        env = {k: v for k, v in os.environ.items() if k not in SIGNING_VARIABLES}
+        env.update({k: str(v) for k, v in variables.items()})
+        return env
+
+    def release(self, **variables):
+        """`cmake --build --target release` with GROMEL_<name> set for each keyword argument:
+        its exit code and everything it printed."""
+        env = self.environment({f"GROMEL_{name.upper()}": v for name, v in variables.items()})
+        done = subprocess.run(["cmake", "--build", str(self.folder), "--target", "release"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              env=env, stdin=subprocess.DEVNULL)
+        return done.returncode, done.stdout
