@@ -117,8 +117,8 @@ void CreateInterfaceFont(FormState& form) {
 // the client area is corrected, but only where the suggested size is ours: a rectangle of another
 // size is the system's decision (clamped to the monitor, say), and it is kept. Without the query
 // (v1), Windows suggests the old rectangle scaled by the change while the frame keeps the
-// system's metrics: kept as given, the client area would come out too large, so only its corner
-// is taken.
+// system's metrics: kept as given, the client area would come out too large after a move to a
+// higher DPI and too small after one to a lower, so only its corner is taken.
 void TakeSuggestedRectangle(FormState& form, const DpiMove& move) noexcept {
     const RECT& suggested = move.suggested;
     if (!move.sizeAsked) {
