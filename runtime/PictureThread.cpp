@@ -26,9 +26,10 @@ void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi)
     hinst_ = hinst;
     form_ = &form;
     dpi_ = dpi;
-    // The pictures are ready when the thread says so; the thread ends when the form goes. Ending
-    // a thread costs the system milliseconds and takes the loader lock for every DLL's detach,
-    // which the main thread needs while the window opens: that is left for the form's end.
+    // The pictures are ready when the thread says so; the thread ends when the form goes. A
+    // thread's end takes the loader lock to tell every DLL of its detach, which the main thread
+    // needs while the window opens, and under Wine it costs milliseconds of teardown besides:
+    // that is left for the form's end.
     loaded_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     formGone_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (loaded_ && formGone_) thread_.reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
