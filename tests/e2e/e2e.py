@@ -238,16 +238,18 @@ class LauncherTest(unittest.TestCase):
 
     # ---- the launcher ----
     def start_launcher(self, relay=False, cwd=None, exe=None, version=None, monitor_dpi=None,
-                       **env):
+                       threads=None, **env):
         """Starts the launcher, as the newest Windows runs it or as the given WindowsVersion
-        would, on a monitor of monitor_dpi where given."""
+        would, on a monitor of monitor_dpi where given, its threads as WindowsVersion.runner
+        says."""
         # One launcher at a time: an earlier case of the test may have left its own running.
         self._end_launcher()
         debug = env.pop("WINEDEBUG", "+pid,+relay" if relay else "-all")
         exe = exe or self.exe
-        if monitor_dpi and not version:
-            raise ValueError("only a WindowsVersion gives the launcher a monitor's DPI")
-        command = version.runner(exe, monitor_dpi=monitor_dpi) if version else [exe]
+        if (monitor_dpi or threads) and not version:
+            raise ValueError("only a WindowsVersion gives the launcher a monitor's DPI or threads")
+        command = (version.runner(exe, monitor_dpi=monitor_dpi, threads=threads) if version
+                   else [exe])
         self.launcher = self.session.spawn(command, f"gromel-{self._testMethodName}",
                                            cwd=cwd, WINEDEBUG=debug, **env)
         self.window = self.driver("wait-window", "--timeout", "40")

@@ -131,6 +131,21 @@ class WindowsVersionsTest(LauncherTest):
                     self.assert_shows(seen, dpi)
                 self.assert_still_running()
 
+    def test_without_a_picture_thread_the_window_shows_as_usual(self):
+        # A thread that cannot be started (CreateThread failing for want of memory), and one
+        # that ends before it loads anything (ended from outside, or failing in the loader):
+        # the pictures are loaded on the main thread, and the window shows with them.
+        self.reference(96)
+        self.at_dpi(96)
+        for threads in ("cannot-start", "end-at-once"):
+            for version in WINDOWS_VERSIONS:
+                with self.subTest(threads=threads, version=version.name):
+                    self.start_launcher(version=version, threads=threads)
+                    self.assert_shows(self.appearance(f"{version.name}-threads-{threads}"), 96,
+                                      framed_alike=True)
+                    self.driver("close")
+                    self.assertEqual(self.wait_launcher_exit(), 0)
+
     def test_no_dll_comes_from_the_exe_s_folder_beyond_what_that_windows_allows(self):
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):

@@ -37,8 +37,9 @@ class WindowsVersion:
         """Whether a program can keep every later DLL load of its process to the system folder."""
         return "SetDefaultDllDirectories" not in self.missing
 
-    def runner(self, program, *arguments, monitor_dpi=None, failure_log=None):
-        """The command line that starts program as this Windows would run it."""
+    def runner(self, program, *arguments, monitor_dpi=None, failure_log=None, threads=None):
+        """The command line that starts program as this Windows would run it; threads
+        "cannot-start" or "end-at-once" makes each thread it starts do so."""
         options = [arg for name in self.missing for arg in ("--missing", name)]
         options += [arg for dll in self.absent_dlls for arg in ("--absent", dll)]
         if not self.search_flags:
@@ -49,6 +50,8 @@ class WindowsVersion:
             options += ["--monitor-dpi", str(monitor_dpi)]
         if failure_log:
             options += ["--failure-log", windows_path(failure_log)]
+        if threads:
+            options += ["--threads", threads]
         return [os.environ["GROMEL_AS_WINDOWS"], *options, "--", windows_path(program),
                 *map(str, arguments)]
 

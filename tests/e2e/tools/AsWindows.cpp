@@ -2,7 +2,8 @@
 // that Windows only, and waits for it.
 //
 //   as-windows [--missing FUNCTION]... [--absent DLL]... [--no-search-flags] [--no-fast-fail]
-//              [--monitor-dpi DPI] [--failure-log PATH] -- PROGRAM [ARGUMENT]...
+//              [--monitor-dpi DPI] [--failure-log PATH] [--threads cannot-start|end-at-once]
+//              -- PROGRAM [ARGUMENT]...
 //
 // The program is started suspended; gromel-windows-version.dll, beside this exe, is loaded into
 // it and patches its imports before its own thread has run a single instruction, so that even
@@ -90,6 +91,14 @@ Arguments Parse(int argc, wchar_t** argv) {
             v.monitorDpi = static_cast<UINT>(std::wcstoul(value().c_str(), nullptr, 10));
         } else if (arg == L"--failure-log") {
             CopyName(value(), v.failureLog);
+        } else if (arg == L"--threads") {
+            const std::wstring threads = value();
+            if (threads == L"cannot-start")
+                v.threads = kThreadsCannotStart;
+            else if (threads == L"end-at-once")
+                v.threads = kThreadsEndAtOnce;
+            else
+                throw DriverError(kRunnerFailed, "--threads takes cannot-start or end-at-once");
         } else {
             throw DriverError(kRunnerFailed, "unknown option " + Utf8(arg));
         }

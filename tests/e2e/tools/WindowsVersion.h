@@ -8,6 +8,13 @@ inline constexpr int kMostMissing = 16;
 inline constexpr int kMostAbsentDlls = 4;
 inline constexpr int kLongestName = 48;
 
+// What becomes of a thread that the program starts.
+enum ThreadStart : int {
+    kThreadsRun,          // as usual
+    kThreadsCannotStart,  // CreateThread fails, for want of memory
+    kThreadsEndAtOnce,    // started, but it ends at once, running nothing of the program's
+};
+
 struct WindowsVersion {
     // Functions that GetProcAddress does not find there, as ERROR_PROC_NOT_FOUND.
     char missing[kMostMissing][kLongestName];
@@ -23,6 +30,7 @@ struct WindowsVersion {
     // Nonzero: the DPI of the monitor the program's window stands on, where it differs from the
     // system DPI. GetDpiForWindow and GetDpiForMonitor, where they exist, answer it.
     UINT monitorDpi;
+    ThreadStart threads;
     // Where the reports of the unhandled-exception filter go, one JSON line each, in place of
     // Windows Error Reporting's; empty: the filter is left as it is.
     wchar_t failureLog[MAX_PATH];

@@ -1,8 +1,8 @@
 // gromel-windows-version.dll: loaded by as-windows.exe into a program it has started suspended,
 // it makes the program's own calls find an older Windows: the functions that Windows lacks
-// missing, the DLL search flags refused, no fast fail, the monitor's DPI, and Windows Error
-// Reporting's filter standing in as a log. Only the program's import table is patched, so
-// Windows' own DLLs go on as they are.
+// missing, the DLL search flags refused, no fast fail, the monitor's DPI, Windows Error
+// Reporting's filter standing in as a log, and threads that cannot start or end at once. Only
+// the program's import table is patched, so Windows' own DLLs go on as they are.
 
 #include <windows.h>
 
@@ -75,6 +75,20 @@ HMODULE WINAPI VersionLoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
         return nullptr;
     }
     return LoadLibraryExW(name, file, flags);
+}
+
+DWORD WINAPI EndAtOnce(LPVOID) { return 0; }
+
+// As a thread that security software ends at once, or whose start in the loader fails.
+HANDLE WINAPI VersionCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack,
+                                  LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
+                                  LPDWORD id) {
+    if (version.threads == kThreadsCannotStart) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (version.threads == kThreadsEndAtOnce) start = EndAtOnce;
+    return CreateThread(security, stack, start, parameter, flags, id);
 }
 
 BOOL WINAPI VersionIsProcessorFeaturePresent(DWORD feature) {
@@ -151,6 +165,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI ApplyWindowsVersion(LPVOID given) 
         {"IsProcessorFeaturePresent", AsProc(VersionIsProcessorFeaturePresent), true},
         {"SetUnhandledExceptionFilter", AsProc(VersionSetUnhandledExceptionFilter), logFailures},
         {"UnhandledExceptionFilter", AsProc(VersionUnhandledExceptionFilter), logFailures},
+        {"CreateThread", AsProc(VersionCreateThread), version.threads != kThreadsRun},
     };
     return static_cast<DWORD>(PatchImports(replacements, ARRAYSIZE(replacements)));
 }
