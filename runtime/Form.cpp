@@ -116,6 +116,11 @@ bool RaisesEvents(const FormState& form) noexcept { return !form.ended; }
 
 LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_NCCREATE:
+        // Before the system measures the frame, so that it is drawn at the window's DPI, which
+        // the layout's sizes assume.
+        ScaleFrameWithDpi(hwnd);
+        break;
     case WM_COMMAND:
         if (RaisesEvents(form)) OnCommand(form, LOWORD(wp), HIWORD(wp));
         return 0;

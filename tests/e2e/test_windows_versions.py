@@ -3,6 +3,7 @@ protocol of that version (windows_versions.py): one table of versions against th
 depend on them. Where a version takes another path, the result must be the newest Windows' own."""
 
 import json
+import re
 import shutil
 import unittest
 
@@ -18,11 +19,36 @@ STATUS_STACK_BUFFER_OVERRUN = 0xC0000409
 EXCEPTION_NONCONTINUABLE = 1
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 FAST_FAIL_STACK_COOKIE_CHECK_FAILURE = 2
+# 0104:0108:Call window proc 00402020 (hwnd=0001005C,msg=WM_NCCREATE,wp=00000000,lp=0074f9e4)
+WINDOW_PROC = re.compile(r"^([0-9a-f]+):([0-9a-f]+):(Call|Ret)\s+window proc \w+ "
+                         r"\(hwnd=([0-9A-Fa-f]+),msg=(\w+)")
+# 0104:0108:Call user32.EnableNonClientDpiScaling(0001005c) ret=00404e75
+FRAME_SCALING = re.compile(r"^([0-9a-f]+):([0-9a-f]+):Call user32\.EnableNonClientDpiScaling"
+                           r"\(([0-9a-f]+)\)")
 
 
 def mul_div(value, numerator, denominator):
     """Windows' MulDiv for positive values: the nearest, halves away from zero."""
     return (2 * value * numerator + denominator) // (2 * denominator)
+
+
+def frame_scaling_calls(trace, pid):
+    """Each EnableNonClientDpiScaling call of the process: the window it names, and the window
+    and message whose window procedure it was called from (None outside any)."""
+    calls, inside = [], {}  # per thread: the window procedures under way
+    for line in trace.read_text(errors="replace").splitlines():
+        if m := WINDOW_PROC.match(line):
+            if int(m.group(1), 16) != pid:
+                continue
+            procs = inside.setdefault(m.group(2), [])
+            if m.group(3) == "Call":
+                procs.append((int(m.group(4), 16), m.group(5)))
+            elif procs:
+                procs.pop()
+        elif (m := FRAME_SCALING.match(line)) and int(m.group(1), 16) == pid:
+            procs = inside.get(m.group(2))
+            calls.append((int(m.group(3), 16), procs[-1] if procs else None))
+    return calls
 
 
 class WindowsVersionsTest(LauncherTest):
@@ -130,6 +156,25 @@ class WindowsVersionsTest(LauncherTest):
                     self.assertEqual((rect["left"], rect["top"]), corner, "the suggested corner")
                     self.assert_shows(seen, dpi)
                 self.assert_still_running()
+
+    def test_the_frame_is_scaled_with_the_dpi_as_windows_asks_it_to_be(self):
+        # "Non-client scaling for top-level windows is not enabled by default. You must call this
+        # API to enable it for each individual top-level window", which "must be called during
+        # the initialization of that window", from its WM_NCCREATE (EnableNonClientDpiScaling's
+        # documentation). Per-monitor v1 on Windows 10 1607 draws the frame at the system's
+        # metrics otherwise, where the layout's sizes have it at the window's DPI; v2 (1703 on)
+        # scales it anyway. Before 1607 there is no such function, and nothing else changes.
+        self.at_dpi(96)
+        for version in WINDOWS_VERSIONS:
+            with self.subTest(version=version.name):
+                self.start_launcher(version=version, relay=True)
+                self.driver("close")
+                self.assertEqual(self.wait_launcher_exit(), 0)
+                form = self.window["hwnd"]
+                want = [] if "EnableNonClientDpiScaling" in version.missing \
+                    else [(form, (form, "WM_NCCREATE"))]
+                calls = frame_scaling_calls(self.launcher.log_err, int(self.window["pid"]))
+                self.assertEqual(calls, want, "once, for the form's window, inside its WM_NCCREATE")
 
     def test_without_a_picture_thread_the_window_shows_as_usual(self):
         # A thread that cannot be started (CreateThread failing for want of memory), and one

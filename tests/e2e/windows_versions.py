@@ -4,22 +4,24 @@ another DPI. Wine has the newest of everything; tools/as-windows.exe takes the r
 the launcher's process before it runs.
 
 Each function's first version is Microsoft's documentation's ("Requirements: minimum supported
-client"): GetDpiForSystem, GetDpiForWindow and AdjustWindowRectExForDpi from Windows 10 1607;
-GetDpiForMonitor, in shcore.dll, from Windows 8.1; SetDefaultDllDirectories and the
-LOAD_LIBRARY_SEARCH_* flags from Windows 8, or 7 with KB2533623, without which LoadLibraryExW
-fails on the flags with ERROR_INVALID_PARAMETER; fast fail (int 29h, PF_FASTFAIL_AVAILABLE) from
-Windows 8. The DPI protocols ("High DPI Desktop Application Development on Windows"): Windows 7
-has one DPI for every monitor; the manifest's per-monitor awareness is of the first kind (v1) on
-Windows 8.1 and on 10 up to 1607, which send WM_DPICHANGED alone, suggesting the old rectangle
-scaled by the change, with the frame kept at the system's metrics; from 1703 on it is v2, which
-asks WM_GETDPISCALEDSIZE first and frames the window at its DPI.
+client"): GetDpiForSystem, GetDpiForWindow, AdjustWindowRectExForDpi and
+EnableNonClientDpiScaling from Windows 10 1607; GetDpiForMonitor, in shcore.dll, from Windows
+8.1; SetDefaultDllDirectories and the LOAD_LIBRARY_SEARCH_* flags from Windows 8, or 7 with
+KB2533623, without which LoadLibraryExW fails on the flags with ERROR_INVALID_PARAMETER; fast
+fail (int 29h, PF_FASTFAIL_AVAILABLE) from Windows 8. The DPI protocols ("High DPI Desktop
+Application Development on Windows"): Windows 7 has one DPI for every monitor; the manifest's
+per-monitor awareness is of the first kind (v1) on Windows 8.1 and on 10 up to 1607, which send
+WM_DPICHANGED alone, suggesting the old rectangle scaled by the change, with the frame kept at
+the system's metrics unless the window asks otherwise (EnableNonClientDpiScaling, from 1607);
+from 1703 on it is v2, which asks WM_GETDPISCALEDSIZE first and frames the window at its DPI.
 """
 
 import os
 from dataclasses import dataclass
 from pathlib import PureWindowsPath
 
-DPI_PER_WINDOW = ("GetDpiForSystem", "GetDpiForWindow", "AdjustWindowRectExForDpi")
+DPI_PER_WINDOW = ("GetDpiForSystem", "GetDpiForWindow", "AdjustWindowRectExForDpi",
+                  "EnableNonClientDpiScaling")
 DLL_DIRECTORIES = ("SetDefaultDllDirectories", "AddDllDirectory", "RemoveDllDirectory")
 
 
