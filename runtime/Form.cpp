@@ -217,12 +217,14 @@ void ShowForm(FormState& form, int show) {
     FormPictures& pictures = form.pictureThread.Finish();
     if (form.pictureThread.Dpi() == form.dpi) {
         TakePictures(form, pictures);
-    } else if (!form.picture.rows.bytes) {
-        // The window opened at another DPI than the system's, and nothing has laid it out since.
-        LoadPictures(form);
+    } else {
+        // Loaded for a DPI the window does not have: let go now, before any more are loaded,
+        // rather than kept for the form's life.
+        pictures = FormPictures{};
+        // The window opened at another DPI than the system's, and nothing has laid it out since;
+        // else a load event that moved the window had it laid out again, pictures and all.
+        if (!form.picture.rows.bytes) LoadPictures(form);
     }
-    // Else a load event that moved the window to another DPI had it laid out again, pictures and
-    // all.
     ShowWindow(form.window.get(), show);
     UpdateWindow(form.window.get());
 }

@@ -21,9 +21,10 @@ RELAY_INCLUDE = ";".join([
     "kernel32.SetDllDirectoryW", "kernelbase.SetDllDirectoryW",
     "kernel32.CreateThread", "kernelbase.CreateThread",
     "kernel32.WaitForSingleObject", "kernelbase.WaitForSingleObject",
+    "user32.LoadImageW", "user32.DestroyIcon",
     "user32.EnableNonClientDpiScaling",
 ])
-READY_MARK = "gromel-prefix-ready-7"
+READY_MARK = "gromel-prefix-ready-8"
 # Windows draws "MS Shell Dlg", the face of the default interface font, in Microsoft Sans Serif;
 # Wine in Tahoma, which is narrower. Wine is told Windows' choice, and without Microsoft's font
 # it takes the metric-compatible Liberation Sans, so texts are as wide as Windows makes them.

@@ -9,7 +9,8 @@ import unittest
 
 from PIL import ImageChops
 
-from e2e import COMMAND_LINES, GAME, TITLE, LauncherTest, layout, rect_of, required_path
+from e2e import (COMMAND_LINES, GAME, TITLE, LauncherTest, index_of, layout, rect_of,
+                 required_path)
 from screens import client_shot
 from test_planted import (SYSTEM_FOLDERS, WINDOWS_DLL_ORDER, loaded_dlls, plant,
                           planted_dlls_that_ran)
@@ -19,6 +20,7 @@ STATUS_STACK_BUFFER_OVERRUN = 0xC0000409
 EXCEPTION_NONCONTINUABLE = 1
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 FAST_FAIL_STACK_COOKIE_CHECK_FAILURE = 2
+IMAGE_ICON = 1
 # 0104:0108:Call window proc 00402020 (hwnd=0001005C,msg=WM_NCCREATE,wp=00000000,lp=0074f9e4)
 WINDOW_PROC = re.compile(r"^([0-9a-f]+):([0-9a-f]+):(Call|Ret)\s+window proc \w+ "
                          r"\(hwnd=([0-9A-Fa-f]+),msg=(\w+)")
@@ -122,9 +124,21 @@ class WindowsVersionsTest(LauncherTest):
         self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                self.start_launcher(version=version, monitor_dpi=144)
+                self.start_launcher(version=version, monitor_dpi=144, relay=True)
                 want = 96 if version.dpi_protocol == "system" else 144
                 self.assert_shows(self.appearance(f"{version.name}-on-144"), want)
+                # The buttons' icons are loaded at that DPI. Those loaded for the system's, before
+                # the window had a DPI of its own, are let go before the window shows, with the
+                # rest of that set, not kept for the program's life.
+                calls = self.relay()
+                shown = index_of(calls, "ShowWindow")
+                size = mul_div(32, want, 96)
+                icons = [c for c in calls[:shown]
+                         if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.args[5] == 0]
+                self.assertEqual([c.args[3:5] for c in icons if c.args[3] == size], [[size] * 2] * 3)
+                unused = {c.result for c in icons if c.args[3] != size}
+                destroyed = {c.args[0] for c in calls[:shown] if c.name == "DestroyIcon"}
+                self.assertEqual(unused - destroyed, set(), "icons for another DPI kept")
 
     def test_a_move_to_a_monitor_of_another_dpi_is_laid_out_exactly_there(self):
         self.reference(120)
