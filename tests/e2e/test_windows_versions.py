@@ -118,7 +118,9 @@ class WindowsVersionsTest(LauncherTest):
     def test_on_a_monitor_of_another_dpi_it_opens_at_that_monitor_s_dpi(self):
         # The system DPI is the primary monitor's when the user logged on; the window may open
         # on a monitor of another DPI, or on one whose scaling has changed since. Windows 7 has
-        # one DPI for every monitor.
+        # one DPI for every monitor. The monitor's scale is its effective DPI: its raw DPI, from
+        # its size in pixels and inches, is another (96 here), which GetDpiForMonitor answers
+        # when asked for that.
         self.reference(96)
         self.reference(144)
         self.at_dpi(96)

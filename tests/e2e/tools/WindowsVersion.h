@@ -28,7 +28,8 @@ struct WindowsVersion {
     // PF_FASTFAIL_AVAILABLE: int 29h exists (Windows 8 on).
     BOOL hasFastFail;
     // Nonzero: the DPI of the monitor the program's window stands on, where it differs from the
-    // system DPI. GetDpiForWindow and GetDpiForMonitor, where they exist, answer it.
+    // system DPI. GetDpiForWindow, where it exists, answers it, and so does GetDpiForMonitor when
+    // asked for the effective DPI; asked for the raw DPI, it answers the monitor's own.
     UINT monitorDpi;
     ThreadStart threads;
     // Where the reports of the unhandled-exception filter go, one JSON line each, in place of

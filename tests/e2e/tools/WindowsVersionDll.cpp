@@ -40,8 +40,31 @@ bool IsAbsent(const wchar_t* name) noexcept {
 
 UINT WINAPI DpiForWindow(HWND) { return version.monitorDpi; }
 
-HRESULT WINAPI DpiForMonitor(HMONITOR, int, UINT* dpiX, UINT* dpiY) {
-    *dpiX = *dpiY = version.monitorDpi;
+// The DPI that the monitor's pixels make over its width in inches, as its driver tells it.
+UINT RawDpi(HMONITOR monitor) noexcept {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return 0;
+    const HDC hdc = CreateDCW(L"DISPLAY", info.szDevice, nullptr, nullptr);
+    if (!hdc) return 0;
+    const int millimetres = GetDeviceCaps(hdc, HORZSIZE);
+    DeleteDC(hdc);
+    const int pixels = info.rcMonitor.right - info.rcMonitor.left;
+    return millimetres > 0 ? static_cast<UINT>(MulDiv(pixels, 254, millimetres * 10)) : 0;
+}
+
+// As Windows answers: the effective DPI from the monitor's scale, the raw DPI from its size, which
+// on most monitors differ. The angular DPI, which the program has no use for, is not answered.
+HRESULT WINAPI DpiForMonitor(HMONITOR monitor, int type, UINT* dpiX, UINT* dpiY) {
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    constexpr int kRawDpi = 2;        // MDT_RAW_DPI
+    UINT dpi = 0;
+    if (type == kEffectiveDpi)
+        dpi = version.monitorDpi;
+    else if (type == kRawDpi)
+        dpi = RawDpi(monitor);
+    if (!dpi) return E_INVALIDARG;
+    *dpiX = *dpiY = dpi;
     return S_OK;
 }
 
