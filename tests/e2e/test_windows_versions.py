@@ -208,9 +208,13 @@ class WindowsVersionsTest(LauncherTest):
                     self.assertEqual(self.wait_launcher_exit(), 0)
 
     def test_no_dll_comes_from_the_exe_s_folder_beyond_what_that_windows_allows(self):
+        # Every DLL that the launcher loads itself (comctl32 for the tooltip, and shcore where
+        # GetDpiForWindow is missing, which Windows 7 does not have at all), and uxtheme, which
+        # Windows loads for it.
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                folder, exe = plant(self.session, self.exe, ("COMCTL32.DLL", "UXTHEME.DLL"))
+                folder, exe = plant(self.session, self.exe,
+                                    ("COMCTL32.DLL", "SHCORE.DLL", "UXTHEME.DLL"))
                 self.install_game("missing")
                 # Started from its own folder, so the planted DLLs are in the current one too. The
                 # tooltip needs comctl32, and the error box whatever Windows loads for it.

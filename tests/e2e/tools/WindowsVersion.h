@@ -19,7 +19,8 @@ struct WindowsVersion {
     // Functions that GetProcAddress does not find there, as ERROR_PROC_NOT_FOUND.
     char missing[kMostMissing][kLongestName];
     int missingCount;
-    // DLLs that LoadLibraryExW does not find there, as ERROR_MOD_NOT_FOUND.
+    // DLLs that are not in its system folder: LoadLibraryExW fails with ERROR_MOD_NOT_FOUND
+    // unless its search finds one of that name elsewhere.
     wchar_t absentDlls[kMostAbsentDlls][kLongestName];
     int absentDllCount;
     // LoadLibraryExW takes the LOAD_LIBRARY_SEARCH_* flags (Windows 8, or 7 with KB2533623);

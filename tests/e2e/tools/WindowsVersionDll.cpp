@@ -87,17 +87,35 @@ FARPROC WINAPI VersionGetProcAddress(HMODULE module, LPCSTR name) {
     return found;
 }
 
+bool IsInFolder(const wchar_t* path, UINT(WINAPI* folderOf)(LPWSTR, UINT)) noexcept {
+    wchar_t folder[MAX_PATH];
+    const UINT length = folderOf(folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH && FilePart(path) == path + length + 1 &&
+           CompareStringOrdinal(path, static_cast<int>(length), folder, static_cast<int>(length),
+                                TRUE) == CSTR_EQUAL;
+}
+
+bool IsInSystemFolder(HMODULE module) noexcept {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    if (length == 0 || length == MAX_PATH) return false;
+    return IsInFolder(path, GetSystemDirectoryW) || IsInFolder(path, GetSystemWow64DirectoryW);
+}
+
 HMODULE WINAPI VersionLoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
     constexpr DWORD kSearchFlags = 0x1F00;  // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR to DEFAULT_DIRS
     if (!version.knowsSearchFlags && (flags & kSearchFlags)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (name && IsAbsent(name)) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    return LoadLibraryExW(name, file, flags);
+    const HMODULE module = LoadLibraryExW(name, file, flags);
+    if (!module || !name || !IsAbsent(name)) return module;
+    // That Windows lacks the DLL in its system folder; a search that takes in other folders
+    // finds one planted there as Windows would.
+    if (!IsInSystemFolder(module)) return module;
+    FreeLibrary(module);
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
 }
 
 DWORD WINAPI EndAtOnce(LPVOID) { return 0; }
