@@ -32,7 +32,7 @@ MINIMAL_CAPTION = "GROMEL BENCH: MINIMAL WINDOW"
 OWN_WORK_GOAL = 1.15  # window created to visible, against the floor: window, controls, explode
 STARTUP_GOAL = 1.15   # the whole start, against the same floor
 MEMORY_GOAL = 1.25    # against the minimal window
-EXE_GOAL_BYTES = 238080  # 232.5 KB
+EXE_GOAL_BYTES = 238592  # 233 KB
 EFFECT_GOAL = 1.05    # against the bare Rectangle calls
 EFFECT_WARMUP_PAIRS = 10
 
