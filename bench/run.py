@@ -32,9 +32,10 @@ MINIMAL_CAPTION = "GROMEL BENCH: MINIMAL WINDOW"
 OWN_WORK_GOAL = 1.15  # window created to visible, against the floor: window, controls, explode
 STARTUP_GOAL = 1.15   # the whole start, against the same floor
 MEMORY_GOAL = 1.25    # against the minimal window
-EXE_GOAL_BYTES = 238080  # 232.5 KB
+EXE_GOAL_BYTES = 238592  # 233 KB
 EFFECT_GOAL = 1.05    # against the bare Rectangle calls
 EFFECT_WARMUP_PAIRS = 10
+MONITOR_DPI = 144  # a monitor of its own scale, where the system DPI is 96
 
 RESOURCE_NAMES = {pefile.RESOURCE_TYPE[kind]: name for kind, name in (
     ("RT_ICON", "icons"), ("RT_RCDATA", "picture (RCDATA)"), ("RT_GROUP_ICON", "icon groups"),
@@ -100,6 +101,18 @@ def comparison(samples, gromel, other):
         paired = median([value(x) / value(y) for x, y in zip(g, o)])
         table.row(label, f"{ours:.{digits}f}", f"{theirs:.{digits}f}", ratio=ours / theirs)
         table.row("    median of the per-round ratios", ratio=paired)
+    return table.text() + "\n"
+
+
+def monitor_memory(samples, programs, monitor_dpi):
+    """Peak memory of starts on a monitor of another DPI than the system's."""
+    table = Table((f"on a monitor of {monitor_dpi} DPI, the system's 96",
+                   *(p.name for p in programs)))
+    table.row("peak memory, whole process (KiB)",
+              *(f"{median([s.peak_kib for s in samples[p.name]]):.0f}" for p in programs),
+              ratio=(median([s.peak_kib for s in samples[programs[0].name]])
+                     / median([s.peak_kib for s in samples[programs[1].name]])
+                     if len(programs) > 1 else None))
     return table.text() + "\n"
 
 
@@ -236,6 +249,12 @@ def main():
         if not exe.exists():
             sys.exit(f"{exe} is missing: run bench/run.sh, which builds it")
 
+    # The same builds on a monitor of another DPI, as as-windows makes it, for their memory: the
+    # runner's own start is in their times, which are not reported.
+    runner = (found["as_windows"], "--peak-memory", "--monitor-dpi", str(MONITOR_DPI), "--")
+    on_monitor = [dataclasses.replace(p, name=f"{p.name} on {MONITOR_DPI}", tooltips=False,
+                                      runner=runner)
+                  for p in timed if p.caption == GROMEL_CAPTION]
     step_runs = []
 
     def read_steps(_, sample, since_start):
@@ -249,13 +268,18 @@ def main():
         startup.StartupBench(session, found["startup_watcher"], [gromel_steps]).measure(
             args.runs, args.warmup, after_run=read_steps)
         effects = effect.measure(session, found["effect_bench"], args.pairs, EFFECT_WARMUP_PAIRS)
+        monitor_samples = startup.StartupBench(session, found["startup_watcher"],
+                                               on_monitor).measure(args.runs, args.warmup)
 
     (out / "samples.json").write_text(json.dumps({
         "startup": {name: [dataclasses.asdict(s) for s in runs] for name, runs in samples.items()},
         "steps": [{name: run.ms(name) for name, _ in steps.STEPS} for _, run in step_runs],
         "effect": effects,
+        "on_monitor": {name: [dataclasses.asdict(s) for s in runs]
+                       for name, runs in monitor_samples.items()},
     }, indent=1) + "\n")
     text = report(samples, step_runs, effects, args.runs, args.pairs, timed)
+    text += "\n" + monitor_memory(monitor_samples, on_monitor, MONITOR_DPI)
     (out / "results.txt").write_text(text)
     print(text, end="")
 

@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset mingw-i686
 cmake --build --preset mingw-i686 --target gromel bench_gromel_steps bench_minimal_window \
-    bench_explode_only bench_floor bench_startup_watcher bench_effect
+    bench_explode_only bench_floor bench_startup_watcher bench_effect as_windows
 PYTHONPATH=tools:tests exec /usr/bin/python3 bench/run.py --build build/mingw-i686 "$@"

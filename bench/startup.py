@@ -15,7 +15,10 @@ For each run:
            put on the window (it rests off every window until then) until the program has made
            its tooltip and answered a WM_NULL after it, that is, handled its first mouse move.
   peak     the process's peak resident memory, from the kernel when it is reaped (wait4's
-           ru_maxrss, the same figure as /proc's VmHWM at exit), over the whole life of the process.
+           ru_maxrss, the same figure as /proc's VmHWM at exit), over the whole life of the process;
+           for a program started through a runner (as-windows --peak-memory), which the kernel
+           does not reap as ours, the peak working set the runner read until the program ended
+           (Wine's figure for VmHWM).
 """
 
 import json
@@ -38,6 +41,7 @@ class Program:
     caption: str
     tooltips: bool = False
     env: dict = field(default_factory=dict)  # more of the environment it is started with
+    runner: tuple = ()  # as-windows and its options, which start it and read its peak memory
 
 
 @dataclass(frozen=True)
@@ -128,9 +132,11 @@ class StartupBench:
 
     def run_once(self, program):
         start = now_ns()
-        process = self.session.spawn([program.exe], program.name, **program.env)
+        process = self.session.spawn([*program.runner, program.exe], program.name, **program.env)
         record = self.output.next(process=self.watcher)
         peak = wait_reaped(process)
+        if program.runner:
+            peak = json.loads(process.log_out.read_text())["peakKiB"]
         # Programs of one caption (two builds of the launcher) are told apart by their turn.
         target = self.programs[record["target"]]
         if target.caption != program.caption:

@@ -1,5 +1,5 @@
-// DPI queries with fallbacks: the per-window calls exist only from Windows 10 1607 on, the
-// per-monitor one from Windows 8.1 on.
+// DPI queries with fallbacks: the per-window calls and the frame's scaling exist only from
+// Windows 10 1607 on, the per-monitor query from Windows 8.1 on.
 
 #include "runtime/Dpi.h"
 
@@ -45,6 +45,13 @@ int DpiOfWindow(HWND hwnd) noexcept {
         return dpi;
     }
     return SystemDpi();
+}
+
+void ScaleFrameWithDpi(HWND hwnd) noexcept {
+    using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
+    static const auto enableNonClientDpiScaling =
+        SystemFunction<EnableNonClientDpiScalingFn>(L"user32.dll", "EnableNonClientDpiScaling");
+    if (enableNonClientDpiScaling) enableNonClientDpiScaling(hwnd);
 }
 
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle,

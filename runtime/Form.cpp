@@ -116,6 +116,11 @@ bool RaisesEvents(const FormState& form) noexcept { return !form.ended; }
 
 LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_NCCREATE:
+        // Before the system measures the frame, so that it is drawn at the window's DPI, which
+        // the layout's sizes assume.
+        ScaleFrameWithDpi(hwnd);
+        break;
     case WM_COMMAND:
         if (RaisesEvents(form)) OnCommand(form, LOWORD(wp), HIWORD(wp));
         return 0;
@@ -212,12 +217,14 @@ void ShowForm(FormState& form, int show) {
     FormPictures& pictures = form.pictureThread.Finish();
     if (form.pictureThread.Dpi() == form.dpi) {
         TakePictures(form, pictures);
-    } else if (!form.picture.rows.bytes) {
-        // The window opened at another DPI than the system's, and nothing has laid it out since.
-        LoadPictures(form);
+    } else {
+        // Loaded for a DPI the window does not have: let go now, before any more are loaded,
+        // rather than kept for the form's life.
+        pictures = FormPictures{};
+        // The window opened at another DPI than the system's, and nothing has laid it out since;
+        // else a load event that moved the window had it laid out again, pictures and all.
+        if (!form.picture.rows.bytes) LoadPictures(form);
     }
-    // Else a load event that moved the window to another DPI had it laid out again, pictures and
-    // all.
     ShowWindow(form.window.get(), show);
     UpdateWindow(form.window.get());
 }

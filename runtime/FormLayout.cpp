@@ -117,8 +117,8 @@ void CreateInterfaceFont(FormState& form) {
 // the client area is corrected, but only where the suggested size is ours: a rectangle of another
 // size is the system's decision (clamped to the monitor, say), and it is kept. Without the query
 // (v1), Windows suggests the old rectangle scaled by the change while the frame keeps the
-// system's metrics: kept as given, the client area would come out too large, so only its corner
-// is taken.
+// system's metrics: kept as given, the client area would come out too large after a move to a
+// higher DPI and too small after one to a lower, so only its corner is taken.
 void TakeSuggestedRectangle(FormState& form, const DpiMove& move) noexcept {
     const RECT& suggested = move.suggested;
     if (!move.sizeAsked) {
@@ -133,14 +133,26 @@ void TakeSuggestedRectangle(FormState& form, const DpiMove& move) noexcept {
     if (width == own.cx && height == own.cy) MakeClientAreaExact(form);
 }
 
-// One whole layout at the move's DPI: the window, then every control, font and picture.
-void LayOutAt(FormState& form, const DpiMove& move) {
+// The window's own size at its DPI, where it stands: its corner kept.
+void ResizeWhereItStands(FormState& form) noexcept {
+    const SIZE size = OuterSize(form);
+    SetWindowPos(form.window.get(), nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    MakeClientAreaExact(form);
+}
+
+// One whole layout at the move's DPI: the window, in the suggested rectangle or where it stands,
+// then every control, font and picture.
+void LayOutAt(FormState& form, const DpiMove& move, bool takesSuggestedRectangle) {
     const int dpi = move.dpi;
     form.dpi = dpi;
     // The controls let go of the old fonts before they are deleted.
     UniqueFont oldFont = std::move(form.font);
     CreateInterfaceFont(form);
-    TakeSuggestedRectangle(form, move);
+    if (takesSuggestedRectangle)
+        TakeSuggestedRectangle(form, move);
+    else
+        ResizeWhereItStands(form);
     const MemoryDC measuring{nullptr};
     for (std::size_t i = 0; i < form.controlCount; ++i) {
         ControlWindow& c = form.controls[i];
@@ -233,17 +245,26 @@ void LayOutAgain(FormState& form, int dpi, const RECT& suggested) {
     if (change.layingOut) return;
     // A layout that fails ends the program, which takes no further change: the flag stays.
     change.layingOut = true;
-    // A window whose every layout puts it on the other of two monitors would be sent one change
-    // after another for ever: a change that repeats one laid out already ends the run, and so
-    // does a run longer than any real move makes.
-    std::array<DpiMove, kMostLayoutsOfOneMove> laidOut{};
-    auto laidOutEnd = laidOut.begin();
-    while (change.pending && laidOutEnd != laidOut.end()) {
+    // Windows holds the window's DPI to be the last one it sent, so each change is laid out, the
+    // last one last. But a window whose every layout puts it on the other of two monitors would be
+    // sent one change after another for ever: once a change repeats one laid out already, or the
+    // run is longer than any real move makes, the window is moved no more, and each change from
+    // then on is laid out where the window stands. Only where its resizing there puts it on
+    // another monitor again and again does a change go unlaid out, after as many more.
+    std::array<DpiMove, kMostLayoutsOfOneMove> moves{};
+    std::size_t moved = 0;
+    std::size_t stayed = 0;
+    while (change.pending && stayed < kMostLayoutsOfOneMove) {
         change.pending = false;
         const DpiMove move = change.next;
-        if (std::find(laidOut.begin(), laidOutEnd, move) != laidOutEnd) break;
-        *laidOutEnd++ = move;
-        LayOutAt(form, move);
+        const auto movesEnd = moves.begin() + static_cast<std::ptrdiff_t>(moved);
+        const bool movesOn = stayed == 0 && moved < moves.size() &&
+                             std::find(moves.begin(), movesEnd, move) == movesEnd;
+        if (movesOn)
+            moves[moved++] = move;
+        else
+            ++stayed;
+        LayOutAt(form, move, movesOn);
     }
     change.pending = false;
     change.layingOut = false;

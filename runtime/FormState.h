@@ -81,7 +81,8 @@ void CreateForm(HINSTANCE hinst, FormState& form);
 void RaiseLoad(FormState& form);
 
 // Shows the window with its pictures, once they are loaded (again, here, if the window opened at
-// another DPI), and paints it. Throws the loading's error before the window shows.
+// another DPI, the ones for the system DPI let go first), and paints it. Throws the loading's
+// error before the window shows.
 void ShowForm(FormState& form, int show);
 
 // Dispatches events until the window has gone or the program is ended; then rethrows an

@@ -26,9 +26,10 @@ void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi)
     hinst_ = hinst;
     form_ = &form;
     dpi_ = dpi;
-    // The pictures are ready when the thread says so; the thread ends when the form goes. Ending
-    // a thread costs the system milliseconds and takes the loader lock for every DLL's detach,
-    // which the main thread needs while the window opens: that is left for the form's end.
+    // The pictures are ready when the thread says so; the thread ends when the form goes. A
+    // thread's end takes the loader lock to tell every DLL of its detach, which the main thread
+    // needs while the window opens, and under Wine it costs milliseconds of teardown besides:
+    // that is left for the form's end.
     loaded_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     formGone_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (loaded_ && formGone_) thread_.reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
@@ -37,10 +38,15 @@ void PictureThread::Start(HINSTANCE hinst, const FormDescription& form, int dpi)
 FormPictures& PictureThread::Finish() {
     // The flag, or else the wait, makes the thread's writes to this object visible here. Loading
     // that has finished, as it mostly has by now, is taken without a call into the system.
-    if (!thread_)
-        Load();
-    else if (!ready_.load(std::memory_order_acquire))
-        WaitForSingleObject(loaded_.get(), INFINITE);
+    if (thread_ && !ready_.load(std::memory_order_acquire)) {
+        // A thread can end without loading: ended from outside, or failing in the loader before
+        // it runs (for want of memory, say). Then it is as if there were none.
+        const HANDLE either[] = {loaded_.get(), thread_.get()};
+        if (WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0 + 1 &&
+            !ready_.load(std::memory_order_acquire))
+            thread_.reset();
+    }
+    if (!thread_) Load();
     if (error_) std::rethrow_exception(error_);
     return pictures_;
 }

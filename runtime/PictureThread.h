@@ -35,8 +35,9 @@ public:
     // them.
     void Start(HINSTANCE hinst, const FormDescription& form, int dpi) noexcept;
 
-    // Waits until the pictures are loaded, whole, and hands them over to be taken; throws the
-    // error that ended the loading, as LoadBackgroundPicture would have.
+    // Waits until the pictures are loaded, whole, or the thread has ended without them, and then
+    // loads them here; hands them over to be taken; throws the error that ended the loading, as
+    // LoadBackgroundPicture would have.
     FormPictures& Finish();
 
     // The DPI the pictures are loaded for.

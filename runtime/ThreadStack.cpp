@@ -38,7 +38,8 @@ __attribute__((noinline)) void ReleaseUnusedStack() noexcept {
     const auto page = static_cast<ULONG_PTR>(system.dwPageSize);
     const ULONG_PTR start = CommittedStackStart(frame);
     // The frame's own page and two below it stay, for the calls made from here while the pages
-    // further down are handed back.
+    // further down are handed back. Those are written before they are read again, as a stack is,
+    // so whatever a reset page comes back holding does not matter.
     const ULONG_PTR end = (reinterpret_cast<ULONG_PTR>(frame) & ~(page - 1)) - 2 * page;
     if (start && end > start)
         VirtualAlloc(reinterpret_cast<void*>(start), end - start, MEM_RESET, PAGE_NOACCESS);

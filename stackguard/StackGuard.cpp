@@ -26,8 +26,10 @@ constexpr std::uintptr_t kDefaultGuard = 0xBB40E64E;
     return guard != 0 ? guard : kDefaultGuard;
 }
 
-// The failure as an exception that cannot be continued, raised where the check failed, with the
-// code and the one parameter that fast fail gives. Not protected: the guard is not to be trusted.
+// The failure handed to the unhandled-exception filter as an exception that cannot be continued,
+// from where the check failed, with the code and the one parameter that fast fail gives; nothing
+// is raised, so no handler of the program's sees it. Not protected: the guard is not to be
+// trusted.
 [[gnu::no_stack_protector, gnu::noinline]] void ReportStackCookieFailure(void* where) noexcept {
     EXCEPTION_RECORD record{};
     record.ExceptionCode = static_cast<DWORD>(STATUS_STACK_BUFFER_OVERRUN);

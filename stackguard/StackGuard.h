@@ -13,9 +13,11 @@ extern "C" {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set once, at the entry
 extern std::uintptr_t __stack_chk_guard;
 
-// Called by a protected function whose copy of the guard was overwritten: ends the process at
-// once with STATUS_STACK_BUFFER_OVERRUN, as a stack-cookie failure that Windows reports, and runs
-// nothing of ours.
+// Called by a protected function whose copy of the guard was overwritten: ends the process with
+// STATUS_STACK_BUFFER_OVERRUN, as a stack-cookie failure that Windows reports, and runs nothing of
+// ours. From Windows 8 on it ends at once, through fast fail; before that the failure goes to the
+// unhandled-exception filter, where Windows Error Reporting may keep the process, its box waiting
+// for the user, before it ends.
 [[noreturn]] void __stack_chk_fail() noexcept;
 
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)

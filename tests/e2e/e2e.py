@@ -245,14 +245,16 @@ class LauncherTest(unittest.TestCase):
 
     # ---- the launcher ----
     def start_launcher(self, relay=False, cwd=None, exe=None, version=None, monitor_dpi=None,
-                       **env):
+                       threads=None, **env):
         """Starts the launcher, as the newest Windows runs it or as the given WindowsVersion
-        would, on a monitor of monitor_dpi where given, and waits for its window."""
+        would, on a monitor of monitor_dpi where given, its threads as WindowsVersion.runner
+        says, and waits for its window."""
         debug = env.pop("WINEDEBUG", "+pid,+relay" if relay else "-all")
         exe = exe or self.exe
-        if monitor_dpi and not version:
-            raise ValueError("only a WindowsVersion gives the launcher a monitor's DPI")
-        runner = version.runner(exe, monitor_dpi=monitor_dpi) if version else [exe]
+        if (monitor_dpi or threads) and not version:
+            raise ValueError("only a WindowsVersion gives the launcher a monitor's DPI or threads")
+        runner = (version.runner(exe, monitor_dpi=monitor_dpi, threads=threads) if version
+                  else [exe])
         self.spawn_launcher(exe, runner, f"gromel-{self._testMethodName}", cwd=cwd,
                             WINEDEBUG=debug, **env)
         self.window = self.wait_window(timeout=40)

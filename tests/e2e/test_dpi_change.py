@@ -56,23 +56,34 @@ class DpiChangeTest(LauncherTest):
         self.start_launcher()
         return {dpi: DpiChangeTest.opened[dpi] for dpi in dpis}
 
-    def assert_laid_out_at(self, dpi, rect, fonts):
-        """The window stands in rect, and its controls, their fonts and the picture are at dpi."""
+    def assert_laid_out_at(self, dpi, fonts, rect=None, corner=None):
+        """The window stands in rect, as given, or else at corner with the client area of its
+        layout at dpi; its controls, their fonts and the picture are at dpi."""
         window = self.describe()
-        self.assertEqual(rect_of(window["windowRect"]), rect, "the suggested rectangle, as given")
-        _, rects = layout(dpi)
+        client, rects = layout(dpi)
+        if rect:
+            self.assertEqual(rect_of(window["windowRect"]), rect,
+                             "the suggested rectangle, as given")
+        else:
+            self.assertEqual(rect_of(window["windowRect"])[:2], corner, "where it stands")
+            size = window["clientSize"]
+            self.assertEqual((size["width"], size["height"]), client, "the client area at that DPI")
         self.assertEqual(control_rects(window), rects)
         self.assertEqual(self.driver("fonts"), fonts, "the fonts a launcher opened there has")
 
         # The picture as drawn: its size, measured where the background colour starts, and its
-        # content, against our own artwork scaled to that DPI.
+        # content, against our own artwork scaled to that DPI, as much of it as the client area
+        # has room for.
         shot = client_shot(self, window)
         width, height = scaled(616, dpi), scaled(404, dpi)
         controls = [(r[0] - 1, r[1] - 1, r[2] + 1, r[3] + 1) for r in rects.values()]
         picture = Image.open(RESOURCES / "background.jpg").convert("RGB").resize(
             (width, height), Image.LANCZOS)
-        self.assertLess(width, shot.width, "the client area shows the picture's right edge")
+        if rect:
+            self.assertLess(width, shot.width, "the client area shows the picture's right edge")
         self.assertLess(height, shot.height, "and the band below it")
+        width = min(width, shot.width)
+        picture = picture.crop((0, 0, width, height))
         drawn = bright_box(shot, controls)
         want = bright_box(picture, controls)
         self.assertEqual(drawn[3], height, f"the picture's drawn height: {drawn}")
@@ -110,7 +121,7 @@ class DpiChangeTest(LauncherTest):
                 width, height = opened[dpi]["size"]
                 rect = (left, top, left + width + wider, top + height + taller)
                 self.driver("dpichanged", str(dpi), *map(str, rect))
-                self.assert_laid_out_at(dpi, rect, opened[dpi]["fonts"])
+                self.assert_laid_out_at(dpi, opened[dpi]["fonts"], rect=rect)
         self.assert_still_running()
 
     def test_a_change_nested_in_another_ends_with_everything_at_the_last_dpi(self):
@@ -124,13 +135,15 @@ class DpiChangeTest(LauncherTest):
                 done = self.driver("dpichanged", str(first), *map(str, outer),
                                    str(last), *map(str, inner))
                 self.assertEqual(done["nestedSent"], 1, "the second change came inside the first")
-                self.assert_laid_out_at(last, inner, opened[last]["fonts"])
+                self.assert_laid_out_at(last, opened[last]["fonts"], rect=inner)
         self.assert_still_running()
 
-    def test_a_window_flipping_between_two_monitors_is_laid_out_once_for_each(self):
+    def test_a_window_flipping_between_two_monitors_ends_at_the_dpi_sent_last(self):
         # Each layout lands the window on the other monitor, whose change then comes from inside
-        # it: the launcher lays out each change once and then stops, instead of flipping for
-        # ever, and it ends at the last one it laid out.
+        # it: the launcher moves the window for each change once and then stops moving it,
+        # instead of flipping for ever. It ends at the DPI of the last change, where it stands,
+        # for that is the window's DPI to Windows ("The current DPI for a window always equals
+        # the last DPI sent by WM_DPICHANGED", in WM_DPICHANGED's documentation).
         opened = self.opened_at(120, 168)
         width, height = opened[120]["size"]
         first = (20, 30, 20 + width + 10, 30 + height + 10)
@@ -138,10 +151,9 @@ class DpiChangeTest(LauncherTest):
         second = (60, 40, 60 + width + 40, 40 + height + 12)
         done = self.driver("dpichanged", "120", *map(str, first), "168", *map(str, second),
                            "--flip")
-        self.assertEqual(done["nestedSent"], 2, "the first change, laid out again, stops the run")
-        self.assert_laid_out_at(168, second, opened[168]["fonts"])
+        self.assertEqual(done["nestedSent"], 2, "the first change, sent again, stops the moves")
+        self.assert_laid_out_at(120, opened[120]["fonts"], corner=second[:2])
         self.assert_still_running()
-
 
 if __name__ == "__main__":
     unittest.main()

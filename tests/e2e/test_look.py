@@ -7,8 +7,19 @@ from PIL import Image, ImageChops, ImageStat
 from e2e import LauncherTest, children_by_name, control_rects, layout, required_path
 from facts import BUTTONS, CLIENT_TWIPS, CONTROL, TEXT_FIELDS
 from screens import client_shot, find_picture, icon_image, ink, last_character_shown
+from test_scaling import px
 
 RESOURCES = required_path("GROMEL_RESOURCES")
+# A button shows its icon file's own frame for the picture's size, the one LoadImage picks, drawn
+# unscaled: that frame matches to the pixel, where the 32 px frame stretched to the size differs
+# by 6 or more.
+ICON_FRAME_DIFFERENCE = 2
+
+
+def icon_frame_on_face(face, icon, size):
+    """(difference, x, y) of the best place, in a button's face, of the icon file's frame of
+    size x size pixels."""
+    return find_picture(face, icon_image(RESOURCES / icon, size), size)
 
 
 class LookTest(LauncherTest):
@@ -54,8 +65,7 @@ class LookTest(LauncherTest):
 
         for button in BUTTONS:
             with self.subTest(button=button):
-                self.check_button(client.crop(rects[button]),
-                                  icon_image(RESOURCES / CONTROL[button].icon, 32))
+                self.check_button(client.crop(rects[button]), CONTROL[button].icon)
         for field in TEXT_FIELDS:
             with self.subTest(field=field):
                 self.check_text_field(client.crop(rects[field]), children_by_name(window)[field])
@@ -72,8 +82,8 @@ class LookTest(LauncherTest):
     def check_button(self, face, icon):
         size = self.px(32)
         # Where the picture stands: the best match in the upper part of the face.
-        score, x, y = find_picture(face, icon, size)
-        self.assertLess(score, 20 if size == 32 else 40, "the button's picture is on its face")
+        score, x, y = icon_frame_on_face(face, icon, size)
+        self.assertLess(score, ICON_FRAME_DIFFERENCE, "the button's picture is on its face")
         self.assertLessEqual(abs((x + size / 2) - face.width / 2), 1.5, "picture centred")
         # The caption: dark pixels below the picture, centred, clear of the bottom edge.
         below = face.crop((2, y + size, face.width - 2, face.height - 2))
@@ -105,6 +115,27 @@ class HighDpiLookTest(LookTest):
         client, rects = layout(self.dpi)
         self.assertEqual((window["clientSize"]["width"], window["clientSize"]["height"]), client)
         self.assertEqual(control_rects(window), rects)
+
+
+class IconFrameTest(LauncherTest):
+    # Room for the whole window at 200 %, buttons and all.
+    desktop_size = (2048, 1536)
+
+    def test_each_button_shows_its_icon_s_frame_for_the_size_at_every_dpi(self):
+        # The icon files hold frames of 32, 40, 48 and 64 px: the sizes at 96, 120, 144 and
+        # 192 DPI, each of which LoadImage takes as it is.
+        for dpi in (120, 192):
+            with self.subTest(dpi=dpi):
+                self._end_launcher()
+                self.session.set_dpi(dpi)
+                self.start_launcher()
+                window = self.describe()
+                shot = client_shot(self, window)
+                rects = control_rects(window)
+                for button in BUTTONS:
+                    score, _, _ = icon_frame_on_face(shot.crop(rects[button]), CONTROL[button].icon,
+                                                     px(32, dpi))
+                    self.assertLess(score, ICON_FRAME_DIFFERENCE, f"{button}'s picture")
 
 
 if __name__ == "__main__":

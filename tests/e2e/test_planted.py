@@ -13,7 +13,7 @@ from facts import TOOLTIP_CONTROL
 
 # Windows takes a DLL that is not a known DLL from the exe's folder first when one lies there;
 # Wine prefers its own unless told.
-WINDOWS_DLL_ORDER = "comctl32,uxtheme=n,b;mscoree,mshtml="
+WINDOWS_DLL_ORDER = "comctl32,shcore,uxtheme=n,b;mscoree,mshtml="
 # Where Wine's 32-bit programs find Windows' DLLs, as Wine names the folders.
 SYSTEM_FOLDERS = (r"c:\windows\system32", r"c:\windows\syswow64")
 # advapi32's random numbers and their provider: on Windows, CRYPTSP.dll and CRYPTBASE.dll are not

@@ -3,12 +3,13 @@ protocol of that version (windows_versions.py): one table of versions against th
 depend on them. Where a version takes another path, the result must be the newest Windows' own."""
 
 import json
+import re
 import shutil
 import unittest
 
 from PIL import ImageChops
 
-from e2e import LauncherTest, control_rects, layout, rect_of, required_path
+from e2e import LauncherTest, control_rects, index_of, layout, rect_of, required_path
 from facts import CAPTION, COMMAND_LINES, GAME, START_FAILED
 from screens import client_shot
 from test_planted import (SYSTEM_FOLDERS, WINDOWS_DLL_ORDER, loaded_dlls, plant,
@@ -19,11 +20,37 @@ STATUS_STACK_BUFFER_OVERRUN = 0xC0000409
 EXCEPTION_NONCONTINUABLE = 1
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 FAST_FAIL_STACK_COOKIE_CHECK_FAILURE = 2
+IMAGE_ICON = 1
+# 0104:0108:Call window proc 00402020 (hwnd=0001005C,msg=WM_NCCREATE,wp=00000000,lp=0074f9e4)
+WINDOW_PROC = re.compile(r"^([0-9a-f]+):([0-9a-f]+):(Call|Ret)\s+window proc \w+ "
+                         r"\(hwnd=([0-9A-Fa-f]+),msg=(\w+)")
+# 0104:0108:Call user32.EnableNonClientDpiScaling(0001005c) ret=00404e75
+FRAME_SCALING = re.compile(r"^([0-9a-f]+):([0-9a-f]+):Call user32\.EnableNonClientDpiScaling"
+                           r"\(([0-9a-f]+)\)")
 
 
 def mul_div(value, numerator, denominator):
     """Windows' MulDiv for positive values: the nearest, halves away from zero."""
     return (2 * value * numerator + denominator) // (2 * denominator)
+
+
+def frame_scaling_calls(trace, pid):
+    """Each EnableNonClientDpiScaling call of the process: the window it names, and the window
+    and message whose window procedure it was called from (None outside any)."""
+    calls, inside = [], {}  # per thread: the window procedures under way
+    for line in trace.read_text(errors="replace").splitlines():
+        if m := WINDOW_PROC.match(line):
+            if int(m.group(1), 16) != pid:
+                continue
+            procs = inside.setdefault(m.group(2), [])
+            if m.group(3) == "Call":
+                procs.append((int(m.group(4), 16), m.group(5)))
+            elif procs:
+                procs.pop()
+        elif (m := FRAME_SCALING.match(line)) and int(m.group(1), 16) == pid:
+            procs = inside.get(m.group(2))
+            calls.append((int(m.group(3), 16), procs[-1] if procs else None))
+    return calls
 
 
 class WindowsVersionsTest(LauncherTest):
@@ -91,15 +118,29 @@ class WindowsVersionsTest(LauncherTest):
     def test_on_a_monitor_of_another_dpi_it_opens_at_that_monitor_s_dpi(self):
         # The system DPI is the primary monitor's when the user logged on; the window may open
         # on a monitor of another DPI, or on one whose scaling has changed since. Windows 7 has
-        # one DPI for every monitor.
+        # one DPI for every monitor. The monitor's scale is its effective DPI: its raw DPI, from
+        # its size in pixels and inches, is another (96 here), which GetDpiForMonitor answers
+        # when asked for that.
         self.reference(96)
         self.reference(144)
         self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                self.start_launcher(version=version, monitor_dpi=144)
+                self.start_launcher(version=version, monitor_dpi=144, relay=True)
                 want = 96 if version.dpi_protocol == "system" else 144
                 self.assert_shows(self.appearance(f"{version.name}-on-144"), want)
+                # The buttons' icons are loaded at that DPI. Those loaded for the system's, before
+                # the window had a DPI of its own, are let go before the window shows, with the
+                # rest of that set, not kept for the program's life.
+                calls = self.relay()
+                shown = index_of(calls, "ShowWindow")
+                size = mul_div(32, want, 96)
+                icons = [c for c in calls[:shown]
+                         if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.args[5] == 0]
+                self.assertEqual([c.args[3:5] for c in icons if c.args[3] == size], [[size] * 2] * 3)
+                unused = {c.result for c in icons if c.args[3] != size}
+                destroyed = {c.args[0] for c in calls[:shown] if c.name == "DestroyIcon"}
+                self.assertEqual(unused - destroyed, set(), "icons for another DPI kept")
 
     def test_a_move_to_a_monitor_of_another_dpi_is_laid_out_exactly_there(self):
         self.reference(120)
@@ -132,10 +173,48 @@ class WindowsVersionsTest(LauncherTest):
                     self.assert_shows(seen, dpi)
                 self.assert_still_running()
 
-    def test_no_dll_comes_from_the_exe_s_folder_beyond_what_that_windows_allows(self):
+    def test_the_frame_is_scaled_with_the_dpi_as_windows_asks_it_to_be(self):
+        # "Non-client scaling for top-level windows is not enabled by default. You must call this
+        # API to enable it for each individual top-level window", which "must be called during
+        # the initialization of that window", from its WM_NCCREATE (EnableNonClientDpiScaling's
+        # documentation). Per-monitor v1 on Windows 10 1607 draws the frame at the system's
+        # metrics otherwise, where the layout's sizes have it at the window's DPI; v2 (1703 on)
+        # scales it anyway. Before 1607 there is no such function, and nothing else changes.
+        self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                folder, exe = plant(self.session, self.exe, ("COMCTL32.DLL", "UXTHEME.DLL"))
+                self.start_launcher(version=version, relay=True)
+                self.driver("close")
+                self.assertEqual(self.wait_launcher_exit(), 0)
+                form = self.window["hwnd"]
+                want = [] if "EnableNonClientDpiScaling" in version.missing \
+                    else [(form, (form, "WM_NCCREATE"))]
+                calls = frame_scaling_calls(self.launcher.log_err, int(self.window["pid"]))
+                self.assertEqual(calls, want, "once, for the form's window, inside its WM_NCCREATE")
+
+    def test_without_a_picture_thread_the_window_shows_as_usual(self):
+        # A thread that cannot be started (CreateThread failing for want of memory), and one
+        # that ends before it loads anything (ended from outside, or failing in the loader):
+        # the pictures are loaded on the main thread, and the window shows with them.
+        self.reference(96)
+        self.at_dpi(96)
+        for threads in ("cannot-start", "end-at-once"):
+            for version in WINDOWS_VERSIONS:
+                with self.subTest(threads=threads, version=version.name):
+                    self.start_launcher(version=version, threads=threads)
+                    self.assert_shows(self.appearance(f"{version.name}-threads-{threads}"), 96,
+                                      framed_alike=True)
+                    self.driver("close")
+                    self.assertEqual(self.wait_launcher_exit(), 0)
+
+    def test_no_dll_comes_from_the_exe_s_folder_beyond_what_that_windows_allows(self):
+        # Every DLL that the launcher loads itself (comctl32 for the tooltip, and shcore where
+        # GetDpiForWindow is missing, which Windows 7 does not have at all), and uxtheme, which
+        # Windows loads for it.
+        for version in WINDOWS_VERSIONS:
+            with self.subTest(version=version.name):
+                folder, exe = plant(self.session, self.exe,
+                                    ("COMCTL32.DLL", "SHCORE.DLL", "UXTHEME.DLL"))
                 self.install_game("missing")
                 # Started from its own folder, so the planted DLLs are in the current one too. The
                 # tooltip needs comctl32, and the error box whatever Windows loads for it.

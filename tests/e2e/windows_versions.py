@@ -4,22 +4,24 @@ another DPI. Wine has the newest of everything; tools/as-windows.exe takes the r
 the launcher's process before it runs.
 
 Each function's first version is Microsoft's documentation's ("Requirements: minimum supported
-client"): GetDpiForSystem, GetDpiForWindow and AdjustWindowRectExForDpi from Windows 10 1607;
-GetDpiForMonitor, in shcore.dll, from Windows 8.1; SetDefaultDllDirectories and the
-LOAD_LIBRARY_SEARCH_* flags from Windows 8, or 7 with KB2533623, without which LoadLibraryExW
-fails on the flags with ERROR_INVALID_PARAMETER; fast fail (int 29h, PF_FASTFAIL_AVAILABLE) from
-Windows 8. The DPI protocols ("High DPI Desktop Application Development on Windows"): Windows 7
-has one DPI for every monitor; the manifest's per-monitor awareness is of the first kind (v1) on
-Windows 8.1 and on 10 up to 1607, which send WM_DPICHANGED alone, suggesting the old rectangle
-scaled by the change, with the frame kept at the system's metrics; from 1703 on it is v2, which
-asks WM_GETDPISCALEDSIZE first and frames the window at its DPI.
+client"): GetDpiForSystem, GetDpiForWindow, AdjustWindowRectExForDpi and
+EnableNonClientDpiScaling from Windows 10 1607; GetDpiForMonitor, in shcore.dll, from Windows
+8.1; SetDefaultDllDirectories and the LOAD_LIBRARY_SEARCH_* flags from Windows 8, or 7 with
+KB2533623, without which LoadLibraryExW fails on the flags with ERROR_INVALID_PARAMETER; fast
+fail (int 29h, PF_FASTFAIL_AVAILABLE) from Windows 8. The DPI protocols ("High DPI Desktop
+Application Development on Windows"): Windows 7 has one DPI for every monitor; the manifest's
+per-monitor awareness is of the first kind (v1) on Windows 8.1 and on 10 up to 1607, which send
+WM_DPICHANGED alone, suggesting the old rectangle scaled by the change, with the frame kept at
+the system's metrics unless the window asks otherwise (EnableNonClientDpiScaling, from 1607);
+from 1703 on it is v2, which asks WM_GETDPISCALEDSIZE first and frames the window at its DPI.
 """
 
 import os
 from dataclasses import dataclass
 from pathlib import PureWindowsPath
 
-DPI_PER_WINDOW = ("GetDpiForSystem", "GetDpiForWindow", "AdjustWindowRectExForDpi")
+DPI_PER_WINDOW = ("GetDpiForSystem", "GetDpiForWindow", "AdjustWindowRectExForDpi",
+                  "EnableNonClientDpiScaling")
 DLL_DIRECTORIES = ("SetDefaultDllDirectories", "AddDllDirectory", "RemoveDllDirectory")
 
 
@@ -37,8 +39,9 @@ class WindowsVersion:
         """Whether a program can keep every later DLL load of its process to the system folder."""
         return "SetDefaultDllDirectories" not in self.missing
 
-    def runner(self, program, *arguments, monitor_dpi=None, failure_log=None):
-        """The command line that starts program as this Windows would run it."""
+    def runner(self, program, *arguments, monitor_dpi=None, failure_log=None, threads=None):
+        """The command line that starts program as this Windows would run it; threads
+        "cannot-start" or "end-at-once" makes each thread it starts do so."""
         options = [arg for name in self.missing for arg in ("--missing", name)]
         options += [arg for dll in self.absent_dlls for arg in ("--absent", dll)]
         if not self.search_flags:
@@ -49,6 +52,8 @@ class WindowsVersion:
             options += ["--monitor-dpi", str(monitor_dpi)]
         if failure_log:
             options += ["--failure-log", windows_path(failure_log)]
+        if threads:
+            options += ["--threads", threads]
         return [os.environ["GROMEL_AS_WINDOWS"], *options, "--", windows_path(program),
                 *map(str, arguments)]
 

@@ -2,16 +2,21 @@
 // that Windows only, and waits for it.
 //
 //   as-windows [--missing FUNCTION]... [--absent DLL]... [--no-search-flags] [--no-fast-fail]
-//              [--monitor-dpi DPI] [--failure-log PATH] -- PROGRAM [ARGUMENT]...
+//              [--monitor-dpi DPI] [--failure-log PATH] [--threads cannot-start|end-at-once]
+//              [--peak-memory] -- PROGRAM [ARGUMENT]...
 //
 // The program is started suspended; gromel-windows-version.dll, beside this exe, is loaded into
 // it and patches its imports before its own thread has run a single instruction, so that even
 // what it looks up first at its start sees that Windows. Standard output then gets one JSON
 // line, {"pid": N, "exitCode": N}, with the whole 32-bit exit code; the exit code is the
-// program's own. 3 is a failure of this runner.
+// program's own. 3 is a failure of this runner. With --peak-memory the line also gives
+// "peakKiB": the program's peak working set, read until it ends (the system forgets it then).
 
 #include <windows.h>
 
+#include <psapi.h>  // after windows.h, which it needs
+
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -26,9 +31,11 @@ namespace {
 
 constexpr int kRunnerFailed = 3;
 constexpr DWORD kSetUpTimeoutMs = 30000;
+constexpr DWORD kMemoryReadMs = 2;
 
 struct Arguments {
     WindowsVersion version{};
+    bool peakMemory = false;
     std::wstring program;
     std::wstring commandLine;
 };
@@ -90,6 +97,16 @@ Arguments Parse(int argc, wchar_t** argv) {
             v.monitorDpi = static_cast<UINT>(std::wcstoul(value().c_str(), nullptr, 10));
         } else if (arg == L"--failure-log") {
             CopyName(value(), v.failureLog);
+        } else if (arg == L"--peak-memory") {
+            parsed.peakMemory = true;
+        } else if (arg == L"--threads") {
+            const std::wstring threads = value();
+            if (threads == L"cannot-start")
+                v.threads = kThreadsCannotStart;
+            else if (threads == L"end-at-once")
+                v.threads = kThreadsEndAtOnce;
+            else
+                throw DriverError(kRunnerFailed, "--threads takes cannot-start or end-at-once");
         } else {
             throw DriverError(kRunnerFailed, "unknown option " + Utf8(arg));
         }
@@ -165,10 +182,20 @@ int Run(int argc, wchar_t** argv) {
         throw;
     }
     if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) throw Win32Error("ResumeThread");
+    SIZE_T peak = 0;
+    if (arguments.peakMemory) {
+        do {
+            PROCESS_MEMORY_COUNTERS memory{};
+            if (GetProcessMemoryInfo(process.get(), &memory, sizeof memory))
+                peak = std::max(peak, memory.PeakWorkingSetSize);
+        } while (WaitForSingleObject(process.get(), kMemoryReadMs) == WAIT_TIMEOUT);
+    }
     WaitForSingleObject(process.get(), INFINITE);
     DWORD code = 0;
     if (!GetExitCodeProcess(process.get(), &code)) throw Win32Error("GetExitCodeProcess");
-    Write(STD_OUTPUT_HANDLE, JsonLine({{"pid", started.dwProcessId}, {"exitCode", code}}) + "\n");
+    Json line{{"pid", started.dwProcessId}, {"exitCode", code}};
+    if (arguments.peakMemory) line["peakKiB"] = peak / 1024;
+    Write(STD_OUTPUT_HANDLE, JsonLine(line) + "\n");
     return static_cast<int>(code);
 }
 

@@ -1,8 +1,8 @@
 // gromel-windows-version.dll: loaded by as-windows.exe into a program it has started suspended,
 // it makes the program's own calls find an older Windows: the functions that Windows lacks
-// missing, the DLL search flags refused, no fast fail, the monitor's DPI, and Windows Error
-// Reporting's filter standing in as a log. Only the program's import table is patched, so
-// Windows' own DLLs go on as they are.
+// missing, the DLL search flags refused, no fast fail, the monitor's DPI, Windows Error
+// Reporting's filter standing in as a log, and threads that cannot start or end at once. Only
+// the program's import table is patched, so Windows' own DLLs go on as they are.
 
 #include <windows.h>
 
@@ -40,8 +40,31 @@ bool IsAbsent(const wchar_t* name) noexcept {
 
 UINT WINAPI DpiForWindow(HWND) { return version.monitorDpi; }
 
-HRESULT WINAPI DpiForMonitor(HMONITOR, int, UINT* dpiX, UINT* dpiY) {
-    *dpiX = *dpiY = version.monitorDpi;
+// The DPI that the monitor's pixels make over its width in inches, as its driver tells it.
+UINT RawDpi(HMONITOR monitor) noexcept {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return 0;
+    const HDC hdc = CreateDCW(L"DISPLAY", info.szDevice, nullptr, nullptr);
+    if (!hdc) return 0;
+    const int millimetres = GetDeviceCaps(hdc, HORZSIZE);
+    DeleteDC(hdc);
+    const int pixels = info.rcMonitor.right - info.rcMonitor.left;
+    return millimetres > 0 ? static_cast<UINT>(MulDiv(pixels, 254, millimetres * 10)) : 0;
+}
+
+// As Windows answers: the effective DPI from the monitor's scale, the raw DPI from its size, which
+// on most monitors differ. The angular DPI, which the program has no use for, is not answered.
+HRESULT WINAPI DpiForMonitor(HMONITOR monitor, int type, UINT* dpiX, UINT* dpiY) {
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    constexpr int kRawDpi = 2;        // MDT_RAW_DPI
+    UINT dpi = 0;
+    if (type == kEffectiveDpi)
+        dpi = version.monitorDpi;
+    else if (type == kRawDpi)
+        dpi = RawDpi(monitor);
+    if (!dpi) return E_INVALIDARG;
+    *dpiX = *dpiY = dpi;
     return S_OK;
 }
 
@@ -64,17 +87,49 @@ FARPROC WINAPI VersionGetProcAddress(HMODULE module, LPCSTR name) {
     return found;
 }
 
+bool IsInFolder(const wchar_t* path, UINT(WINAPI* folderOf)(LPWSTR, UINT)) noexcept {
+    wchar_t folder[MAX_PATH];
+    const UINT length = folderOf(folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH && FilePart(path) == path + length + 1 &&
+           CompareStringOrdinal(path, static_cast<int>(length), folder, static_cast<int>(length),
+                                TRUE) == CSTR_EQUAL;
+}
+
+bool IsInSystemFolder(HMODULE module) noexcept {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    if (length == 0 || length == MAX_PATH) return false;
+    return IsInFolder(path, GetSystemDirectoryW) || IsInFolder(path, GetSystemWow64DirectoryW);
+}
+
 HMODULE WINAPI VersionLoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
     constexpr DWORD kSearchFlags = 0x1F00;  // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR to DEFAULT_DIRS
     if (!version.knowsSearchFlags && (flags & kSearchFlags)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (name && IsAbsent(name)) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
+    const HMODULE module = LoadLibraryExW(name, file, flags);
+    if (!module || !name || !IsAbsent(name)) return module;
+    // That Windows lacks the DLL in its system folder; a search that takes in other folders
+    // finds one planted there as Windows would.
+    if (!IsInSystemFolder(module)) return module;
+    FreeLibrary(module);
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+DWORD WINAPI EndAtOnce(LPVOID) { return 0; }
+
+// As a thread that security software ends at once, or whose start in the loader fails.
+HANDLE WINAPI VersionCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack,
+                                  LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
+                                  LPDWORD id) {
+    if (version.threads == kThreadsCannotStart) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    return LoadLibraryExW(name, file, flags);
+    if (version.threads == kThreadsEndAtOnce) start = EndAtOnce;
+    return CreateThread(security, stack, start, parameter, flags, id);
 }
 
 BOOL WINAPI VersionIsProcessorFeaturePresent(DWORD feature) {
@@ -151,6 +206,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI ApplyWindowsVersion(LPVOID given) 
         {"IsProcessorFeaturePresent", AsProc(VersionIsProcessorFeaturePresent), true},
         {"SetUnhandledExceptionFilter", AsProc(VersionSetUnhandledExceptionFilter), logFailures},
         {"UnhandledExceptionFilter", AsProc(VersionUnhandledExceptionFilter), logFailures},
+        {"CreateThread", AsProc(VersionCreateThread), version.threads != kThreadsRun},
     };
     return static_cast<DWORD>(PatchImports(replacements, ARRAYSIZE(replacements)));
 }
