@@ -279,10 +279,12 @@ class LauncherTest(unittest.TestCase):
                       f"the caption the tests expect (CAPTION in {facts.__file__})")
         return window
 
-    def rest_pointer_where_the_tooltip_control_opens(self):
-        """Starts the launcher once to learn where the control with the tooltip opens, leaves the
-        pointer resting there and ends it: the window opens at the same place each time, so the
-        next one opens under the pointer."""
+    def start_under_the_resting_pointer(self, **start):
+        """Starts the launcher where it opens under the pointer, resting on the control with the
+        tooltip, and returns the tooltip that shows. The pointer is put there by a first start,
+        which tells where the control opens, as each start opens at the same place. The tooltip
+        shows for a few seconds only: the driver that waits for it starts before the launcher,
+        for one started after its window could come too late on a busy machine."""
         self.start_launcher()
         window = self.describe()
         left, top, right, bottom = control_rects(window)[facts.TOOLTIP_CONTROL]
@@ -290,6 +292,17 @@ class LauncherTest(unittest.TestCase):
         self.driver("point-at", str(origin["x"] + (left + right) // 2),
                     str(origin["y"] + (top + bottom) // 2))
         self._end_launcher()
+        watcher = self.session.spawn([self.driver_exe, "still-tooltip", "--timeout", "60"],
+                                     "driver-still-tooltip", **DRIVER_ENVIRONMENT)
+        self.start_launcher(**start)
+        try:
+            code = watcher.wait(timeout=70)
+        except subprocess.TimeoutExpired:
+            self.session.terminate(watcher)
+            raise
+        if code != 0:
+            self.fail(f"no tooltip under the resting pointer: {watcher.log_err.read_text()}")
+        return json.loads(watcher.log_out.read_text())["text"]
 
     def driver(self, *args, timeout=60, check=True):
         code, out = self.session.run([self.driver_exe, *args], timeout=timeout,

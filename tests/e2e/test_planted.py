@@ -45,13 +45,10 @@ def plant(session, program, dlls=("COMCTL32.DLL",)):
     return folder, exe
 
 
-def show_tooltip_to_load_comctl32(test, resting=False):
+def show_tooltip_to_load_comctl32(test):
     """The launcher loads comctl32 for its tooltip, at the first mouse message: a tooltip shown
     (whatever its text) is comctl32 loaded and used."""
-    if resting:
-        test.driver("still-tooltip")
-    else:
-        test.driver("tooltip", TOOLTIP_CONTROL)
+    test.driver("tooltip", TOOLTIP_CONTROL)
 
 
 def planted_dlls_that_ran(folder):
@@ -95,10 +92,9 @@ class PlantedDllTest(LauncherTest):
                 self.assertEqual(planted_dlls_that_ran(folder), [])
 
     def test_a_start_loads_every_dll_from_the_system_folder_and_no_crypto(self):
-        # Opened under the resting pointer, its first mouse message brings comctl32.
-        self.rest_pointer_where_the_tooltip_control_opens()
-        self.start_launcher(WINEDEBUG="+pid,+loaddll")
-        show_tooltip_to_load_comctl32(self, resting=True)
+        # Opened under the resting pointer, its first mouse message brings comctl32, which its
+        # tooltip shows loaded and used.
+        self.start_under_the_resting_pointer(WINEDEBUG="+pid,+loaddll")
         self.driver("close")
         self.assertEqual(self.wait_launcher_exit(), 0)
 

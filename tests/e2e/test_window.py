@@ -83,9 +83,7 @@ class WindowTest(LauncherTest):
         self.assertEqual(self.driver("tooltip", TOOLTIP_CONTROL)["text"], TOOLTIP)
 
     def test_a_pointer_resting_where_the_text_field_opens_gets_its_tooltip(self):
-        self.rest_pointer_where_the_tooltip_control_opens()
-        self.start_launcher()
-        self.assertEqual(self.driver("still-tooltip")["text"], TOOLTIP)
+        self.assertEqual(self.start_under_the_resting_pointer(), TOOLTIP)
 
     def test_a_screen_reader_names_each_button_by_its_caption(self):
         self.start_launcher()

@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include <functional>
+
 #include "DriverError.h"
 #include "Json.h"
 #include "Messages.h"
@@ -35,10 +37,13 @@ HWND VisibleToolTipOf(DWORD tid) {
     return search.found;
 }
 
-std::string WaitToolTip(HWND hwnd, const Deadline& deadline) {
-    const DWORD tid = GetWindowThreadProcessId(hwnd, nullptr);
+// The tooltip that the thread of the window shows, once it shows; the window is looked for
+// again each time, so that it may come, or come anew, meanwhile.
+std::string WaitToolTip(const std::function<HWND()>& window, const Deadline& deadline) {
     for (;;) {
-        if (const HWND tip = VisibleToolTipOf(tid)) {
+        const HWND hwnd = window();
+        const DWORD tid = hwnd ? GetWindowThreadProcessId(hwnd, nullptr) : 0;
+        if (const HWND tip = tid ? VisibleToolTipOf(tid) : nullptr) {
             // A tooltip answers WM_GETTEXT with the text it shows.
             return JsonLine({{"text", JsonText(SentText(tip, deadline))}});
         }
@@ -58,9 +63,10 @@ std::string ToolTipCommand(const Options& options, const Deadline& deadline) {
     // Two moves: a tooltip starts its timer on the first mouse move it sees over the tool.
     MoveTo(POINT{rc.left + (rc.right - rc.left) / 2 - 1, (rc.top + rc.bottom) / 2});
     MoveTo(POINT{rc.left + (rc.right - rc.left) / 2, (rc.top + rc.bottom) / 2});
-    return WaitToolTip(hwnd, deadline);
+    return WaitToolTip([hwnd] { return hwnd; }, deadline);
 }
 
 std::string StillToolTipCommand(const Options& options, const Deadline& deadline) {
-    return WaitToolTip(RequireWindow(options.title), deadline);
+    // Started before the window may be: the tooltip shows for a few seconds only.
+    return WaitToolTip([&options] { return FindVisibleWindow(options.title); }, deadline);
 }
