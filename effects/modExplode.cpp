@@ -2,7 +2,7 @@
 
 #include "effects/modExplode.h"
 
-#include "effects/ExplodeFrames.h"
+#include "effects/core/ExplodeFrames.h"
 #include "runtime/SystemColors.h"
 #include "runtime/Win32Handles.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/FormDescription.h"
+#include "runtime/core/FormDescription.h"
 
 inline constexpr std::int16_t kEffectSteps = 500;
 

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "effects/modExplode.h"
-#include "launcher/LaunchTable.h"
-#include "launcher/StartFailure.h"
+#include "launcher/core/LaunchTable.h"
+#include "launcher/core/StartFailure.h"
 #include "resources/resource.h"
 #include "runtime/ErrorReport.h"
 #include "runtime/Win32Handles.h"

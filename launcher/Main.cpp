@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "launcher/Form1.h"
-#include "launcher/Form1Description.h"
+#include "launcher/core/Form1Description.h"
 #include "runtime/FormProgram.h"
 
 int WINAPI wWinMain(HINSTANCE hinst, HINSTANCE, PWSTR, int show) {

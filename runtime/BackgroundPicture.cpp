@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "runtime/ErrorReport.h"
-#include "runtime/FormDescription.h"
-#include "runtime/Picture.h"
+#include "runtime/core/FormDescription.h"
+#include "runtime/core/Picture.h"
 
 namespace {
 

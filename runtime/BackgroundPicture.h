@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "runtime/Picture.h"
+#include "runtime/core/Picture.h"
 
 // The picture's rows, drawn straight from memory: no bitmap holds a second copy of them.
 struct BackgroundPicture {

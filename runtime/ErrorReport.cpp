@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "runtime/MessageInserts.h"
 #include "runtime/Win32Handles.h"
+#include "runtime/core/MessageInserts.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "runtime/RunTimeError.h"
+#include "runtime/core/RunTimeError.h"
 
 // Reads GetLastError() before anything else can overwrite it.
 RunTimeError Win32Error(const wchar_t* what, const wchar_t* subject = nullptr,

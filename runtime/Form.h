@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/FormDescription.h"
+#include "runtime/core/FormDescription.h"
 
 struct FormState;
 

@@ -10,8 +10,8 @@
 #include "runtime/ErrorReport.h"
 #include "runtime/FormWindowStyle.h"
 #include "runtime/PictureButton.h"
-#include "runtime/Placement.h"
 #include "runtime/TextFit.h"
+#include "runtime/core/Placement.h"
 
 namespace {
 

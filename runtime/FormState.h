@@ -10,9 +10,9 @@
 
 #include "runtime/BackgroundPicture.h"
 #include "runtime/Form.h"
-#include "runtime/FormDescription.h"
 #include "runtime/PictureThread.h"
 #include "runtime/Win32Handles.h"
+#include "runtime/core/FormDescription.h"
 
 struct ControlWindow {
     const ControlDescription* description = nullptr;

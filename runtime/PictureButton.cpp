@@ -2,8 +2,8 @@
 
 #include "runtime/PictureButton.h"
 
-#include "runtime/FormDescription.h"
 #include "runtime/Win32Handles.h"
+#include "runtime/core/FormDescription.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <exception>
 
 #include "runtime/BackgroundPicture.h"
-#include "runtime/FormDescription.h"
 #include "runtime/Win32Handles.h"
+#include "runtime/core/FormDescription.h"
 
 struct FormPictures {
     BackgroundPicture background;

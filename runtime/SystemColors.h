@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "runtime/FormDescription.h"
+#include "runtime/core/FormDescription.h"
 
 // Read at the moment of drawing, so a change of the user's colours is followed.
 inline COLORREF ResolveColor(ColorValue color) noexcept {

@@ -5,7 +5,7 @@
 
 A name is a `quoted` word or a link's target that is a path (it has a slash) or a source file's
 name (Main.cpp). A path is looked for from the repository's root and from the document's own
-folder; a bare file name anywhere in the repository. What builds make (build/...), paths on
+folder; a bare file or folder name (core/) anywhere in the repository. What builds make (build/...), paths on
 Windows or elsewhere on the machine, and addresses are not the repository's.
 """
 
@@ -47,10 +47,12 @@ def missing(text, here, files, folders):
     """The names in text, a document in the folder here, that the repository's files and
     folders do not have."""
     names = {f.name for f in files}
+    folder_names = {f.name for f in folders}
     for word in named_paths(text):
         path = PurePosixPath(word.rstrip("/"))
-        if "/" not in word:
-            if path.name not in names:
+        if "/" not in word.rstrip("/"):
+            # A bare name: a file's (Main.cpp) or a folder's (core/), wherever it stands.
+            if path.name not in (folder_names if word.endswith("/") else names):
                 yield word
         elif not ({path, here / path} & (files | folders)):
             yield word

@@ -3,8 +3,9 @@
 
     tools/include-graph.py            the folders and their includes, layer by layer
     tools/include-graph.py --check    also fails on a cycle, on a layer that includes one above it,
-                                      or on a layer above the runtime that includes one of the
-                                      runtime's own headers
+                                      on a layer above the runtime that includes one of the
+                                      runtime's own headers, and on a platform-free source (in a
+                                      layer's core/) that includes a header of the platform
 
 A folder is a top-level folder (runtime, effects, launcher, resources) or, below tests/, tools/
 and bench/, the folder a source lies in. Includes are written from the repository's root
@@ -26,6 +27,14 @@ ALLOWED = {"launcher": {"resources"}}
 # Its header is the runtime's own, and so is every runtime header that includes it.
 RUNTIME_STATE = "runtime/FormState.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
+# The platform-free sources: each layer's core/, which the host build compiles without Windows.
+CORE = re.compile(r"^(?:%s)/core/" % "|".join(LAYERS))
+# What they may include of ours besides each other: the resource ids, which are only #defines.
+CORE_ALLOWED = {"resources/resource.h"}
+# And of the system's: no header of Windows, nor its C runtime's own.
+PLATFORM_HEADERS = re.compile(r"^(windows|winuser|wingdi|winbase|commctrl|shellapi|shlobj|"
+                              r"objbase|ole2|psapi|io|process|direct|conio|malloc)\.h$", re.I)
 
 
 def folder_of(path):
@@ -79,6 +88,19 @@ def into_the_runtime(files):
             if folder_of(source) in LAYERS[1:] for header in paths if header in own]
 
 
+def platform_in_the_core(files):
+    """(source, header) where a platform-free source includes a header of the platform, or one
+    of ours outside the cores."""
+    wrong = []
+    for source, text in sorted(files.items()):
+        if not CORE.match(source):
+            continue
+        wrong += [(source, h) for h in SYSTEM_INCLUDE.findall(text) if PLATFORM_HEADERS.match(h)]
+        wrong += [(source, h) for h in INCLUDE.findall(text)
+                  if "/" in h and not CORE.match(h) and h not in CORE_ALLOWED]
+    return wrong
+
+
 def find_cycle(edges):
     state, stack = {}, []
 
@@ -125,6 +147,8 @@ def failures(files):
               for here, there in upward_includes(edges)]
     found += [f"{source} includes {header}, the runtime's own"
               for source, header in into_the_runtime(files)]
+    found += [f"{source} includes {header}: it is platform-free, in core/"
+              for source, header in platform_in_the_core(files)]
     return found
 
 

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-#include "launcher/Form1Description.h"
+#include "launcher/core/Form1Description.h"
 #include "runtime/FormWindowStyle.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include <cwchar>
 #include <vector>
 
-#include "effects/ExplodeFrames.h"
+#include "effects/core/ExplodeFrames.h"
 #include "effects/modExplode.h"
-#include "launcher/Form1Description.h"
+#include "launcher/core/Form1Description.h"
 #include "runtime/Dpi.h"
 #include "runtime/FormWindowStyle.h"
-#include "runtime/RunTimeError.h"
 #include "runtime/SystemColors.h"
 #include "runtime/Win32Handles.h"
+#include "runtime/core/RunTimeError.h"
 
 namespace {
 

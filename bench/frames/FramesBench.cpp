@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "effects/ExplodeFrames.h"
+#include "effects/core/ExplodeFrames.h"
 
 namespace {
 

@@ -24,11 +24,12 @@ class CheckDocsTest(unittest.TestCase):
         cases = [
             ("`launcher/LaunchTable.h`", "."), ("`launcher/`", "."), ("`Main.cpp`", "."),
             ("[the bench](bench/README.md)", "."), ("`effect/EffectBench.cpp`", "bench"),
+            ("`effect/`", "."),
         ]
         for text, here in cases:
             with self.subTest(text=text):
                 self.assertEqual(missing(text, here), [])
-        stale = ["`launcher/LaunchTable.cpp`", "`LaunchTable.cpp`", "`runtime/`",
+        stale = ["`launcher/LaunchTable.cpp`", "`LaunchTable.cpp`", "`runtime/`", "`core/`",
                  "![shot](docs/gone.png)", "`effect/EffectBench.cpp`"]  # not from the root
         for text in stale:
             with self.subTest(text=text):

@@ -17,8 +17,8 @@ RUNTIME = {
     "runtime/FormState.h": '#include "runtime/Form.h"\n#include "runtime/Win32Handles.h"\n',
     "runtime/FormLayout.h": '#include "runtime/FormState.h"\n',
     "runtime/ToolTips.h": '#include "runtime/FormLayout.h"\n',
-    "runtime/Form.h": '#include "runtime/FormDescription.h"\n',
-    "runtime/FormDescription.h": "",
+    "runtime/Form.h": '#include "runtime/core/FormDescription.h"\n',
+    "runtime/core/FormDescription.h": "",
     "runtime/Win32Handles.h": "",
     "runtime/Form.cpp": '#include "runtime/FormState.h"\n#include "runtime/ToolTips.h"\n',
 }
@@ -44,7 +44,7 @@ class IncludeGraphTest(unittest.TestCase):
         files.update({
             # The handlers' view of the form, and a header that the state's includes too.
             "launcher/Form1.cpp": '#include "runtime/Form.h"\n#include "runtime/Win32Handles.h"\n',
-            "effects/modExplode.h": '#include "runtime/FormDescription.h"\n',
+            "effects/modExplode.h": '#include "runtime/core/FormDescription.h"\n',
             # Only the layers are held to it: a test may look inside the runtime.
             "tests/e2e/tools/Probe.cpp": '#include "runtime/FormState.h"\n',
         })
@@ -56,6 +56,25 @@ class IncludeGraphTest(unittest.TestCase):
         files["effects/modExplode.cpp"] = '#include "launcher/Form1.h"\n'
         self.assertEqual(failures(files),
                          ["effects includes launcher, a layer above it or outside it"])
+
+
+    def test_a_platform_free_source_includes_only_what_is_platform_free(self):
+        files = dict(RUNTIME)
+        files.update({
+            "launcher/core/LaunchTable.h": '#include <array>\n#include "resources/resource.h"\n',
+            "effects/core/Checked16.h": '#include "runtime/core/FormDescription.h"\n',
+        })
+        self.assertEqual(failures(files), [])
+        for source, include in (("runtime/core/Picture.cpp", "<windows.h>"),
+                                ("effects/core/ExplodeFrames.h", '"runtime/Win32Handles.h"'),
+                                ("launcher/core/StartFailure.cpp", '"launcher/Form1.h"')):
+            header = include[1:-1]
+            with self.subTest(source=source, header=header):
+                broken = dict(files)
+                broken["launcher/Form1.h"] = ""
+                broken[source] = f"#include {include}\n"
+                self.assertEqual(failures(broken),
+                                 [f"{source} includes {header}: it is platform-free, in core/"])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 // Tests for the checked 16-bit arithmetic and the half-to-even rounding behind the animation.
 
-#include "effects/Checked16.h"
+#include "effects/core/Checked16.h"
 
 #include <gtest/gtest.h>
 

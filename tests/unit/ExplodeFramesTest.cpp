@@ -1,6 +1,6 @@
 // Tests for the frames of the explode/implode animation: sizes, order, rounding and overflow.
 
-#include "effects/ExplodeFrames.h"
+#include "effects/core/ExplodeFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <ostream>
 #include <vector>
 
-#include "effects/Checked16.h"
+#include "effects/core/Checked16.h"
 
 // Found by argument-dependent lookup, so it must live beside EffectFrame.
 void PrintTo(const EffectFrame& f, std::ostream* os) {

@@ -1,7 +1,7 @@
 // The launcher window's description: its pixels at 96 DPI, its scaling, its tab order and the
 // layout's promises.
 
-#include "launcher/Form1Description.h"
+#include "launcher/core/Form1Description.h"
 
 #include <gtest/gtest.h>
 

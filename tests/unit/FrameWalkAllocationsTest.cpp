@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "effects/ExplodeFrames.h"
+#include "effects/core/ExplodeFrames.h"
 
 // Counts heap allocations while a test asks for it; everything else passes straight through.
 // The replacement can keep its count only in globals, and take memory only from malloc.

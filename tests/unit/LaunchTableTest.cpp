@@ -1,6 +1,6 @@
 // The launch table: each difficulty button starts the level at its own skill, nothing else does.
 
-#include "launcher/LaunchTable.h"
+#include "launcher/core/LaunchTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A system message is formatted with as many arguments as its inserts name, and no more.
 
-#include "runtime/MessageInserts.h"
+#include "runtime/core/MessageInserts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Decoding the window's JPEG and resampling pictures for the DPI.
 
-#include "runtime/Picture.h"
+#include "runtime/core/Picture.h"
 
 #include <gtest/gtest.h>
 

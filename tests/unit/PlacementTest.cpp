@@ -1,6 +1,6 @@
 // Where the window first opens: centred, or with its caption bar on the work area when too big.
 
-#include "runtime/Placement.h"
+#include "runtime/core/Placement.h"
 
 #include <gtest/gtest.h>
 

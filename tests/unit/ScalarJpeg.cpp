@@ -8,7 +8,7 @@
 #define STB_IMAGE_STATIC
 #define STBI_NO_SIMD
 #define STB_IMAGE_IMPLEMENTATION
-#include "runtime/StbImage.h"
+#include "runtime/core/StbImage.h"
 
 bool DecodeJpegWithoutSimd(const std::uint8_t* data, std::size_t size, RgbImage& image) {
     if (size > static_cast<std::size_t>(INT_MAX)) return false;

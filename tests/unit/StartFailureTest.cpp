@@ -1,7 +1,7 @@
 // The hints for a game that does not start: each failure that players meet gets its own words,
 // naming the one place the launcher looks, and nothing else gets any.
 
-#include "launcher/StartFailure.h"
+#include "launcher/core/StartFailure.h"
 
 #include <gtest/gtest.h>
 

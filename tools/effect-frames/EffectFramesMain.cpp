@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "effects/ExplodeFrames.h"
-#include "runtime/RunTimeError.h"
+#include "effects/core/ExplodeFrames.h"
+#include "runtime/core/RunTimeError.h"
 
 int main(int argc, char** argv) {
     if (argc != 7 ||

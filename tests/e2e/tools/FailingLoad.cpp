@@ -11,10 +11,10 @@
 #include <cwchar>
 
 #include "effects/modExplode.h"
-#include "launcher/Form1Description.h"
+#include "launcher/core/Form1Description.h"
 #include "resources/resource.h"
 #include "runtime/FormProgram.h"
-#include "runtime/RunTimeError.h"
+#include "runtime/core/RunTimeError.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // program this Windows runs, Windows keeps the launcher from opening it, or Windows starts it only
 // as administrator.
 
-#include "launcher/StartFailure.h"
+#include "launcher/core/StartFailure.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Frame i of n of the explode/implode animation, in the old BASIC's Integer and Double arithmetic.
 
-#include "effects/ExplodeFrames.h"
+#include "effects/core/ExplodeFrames.h"
 
 #include <cassert>
 #include <cfloat>
 
-#include "effects/Checked16.h"
+#include "effects/core/Checked16.h"
 
 // x87 keeps extra precision and rounds some frame ties differently from IEEE double
 // (W = 10245, i = 350 of 500 gives 7172, not 7171); i686 builds need -msse2 -mfpmath=sse.

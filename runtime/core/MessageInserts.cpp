@@ -1,6 +1,6 @@
 // Reading a message's insert numbers, as FormatMessage writes them: %1 to %99.
 
-#include "runtime/MessageInserts.h"
+#include "runtime/core/MessageInserts.h"
 
 namespace {
 

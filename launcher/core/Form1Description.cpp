@@ -1,6 +1,6 @@
 // The launcher window as designed: every position and size in twips, 15 to a pixel at 96 DPI.
 
-#include "launcher/Form1Description.h"
+#include "launcher/core/Form1Description.h"
 
 #include <iterator>
 

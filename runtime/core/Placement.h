@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/FormDescription.h"
+#include "runtime/core/FormDescription.h"
 
 // Centred on the work area. Where the window is wider or taller than the work area, its left or
 // top edge is put on the work area's instead, so that its caption bar, with the system menu, can

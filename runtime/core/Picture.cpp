@@ -1,7 +1,7 @@
 // Pictures as pixels: bilinear resampling, and the rows a DIB holds. The JPEG decoder is in
 // StbImage.cpp.
 
-#include "runtime/Picture.h"
+#include "runtime/core/Picture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,11 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include "runtime/StbImage.h"
+#include "runtime/core/StbImage.h"
 
 #include <climits>
 
-#include "runtime/Picture.h"
+#include "runtime/core/Picture.h"
 
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image) {
     if (size > static_cast<std::size_t>(INT_MAX)) return false;

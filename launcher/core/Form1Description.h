@@ -1,6 +1,6 @@
 #pragma once
 // The launcher window's fixed description: caption, size, colours, artwork and controls.
 
-#include "runtime/FormDescription.h"
+#include "runtime/core/FormDescription.h"
 
 extern const FormDescription kForm1;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "runtime/RunTimeError.h"
+#include "runtime/core/RunTimeError.h"
 
 inline constexpr wchar_t kOverflowMessage[] =
     L"Overflow: the window's position or size is outside the range the animation can draw.";

@@ -1,6 +1,6 @@
 // The first place of a window on the work area.
 
-#include "runtime/Placement.h"
+#include "runtime/core/Placement.h"
 
 namespace {
 

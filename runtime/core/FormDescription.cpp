@@ -1,6 +1,6 @@
 // Twips and pixel conversions for form descriptions.
 
-#include "runtime/FormDescription.h"
+#include "runtime/core/FormDescription.h"
 
 #include <algorithm>
 
