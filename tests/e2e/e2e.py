@@ -203,8 +203,12 @@ class LauncherTest(unittest.TestCase):
                 print(f"\nno screenshot: {error}", file=sys.stderr)
 
     def _end_launcher(self):
-        if self.launcher:
+        """Ends the launcher if it still runs, and waits for its windows to go: a killed process
+        keeps them until the server has cleaned up after it, and the next start must neither find
+        them nor open under them."""
+        if self.launcher and self.launcher.poll() is None:
             self.session.terminate(self.launcher)
+            self.driver("wait-gone", "--timeout", "30")
 
     # ---- the game ----
     @property

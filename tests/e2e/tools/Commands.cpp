@@ -149,6 +149,15 @@ std::string WaitIdleCommand(const Options& options, const Deadline& deadline) {
     return JsonLine({{"idle", true}});
 }
 
+std::string WaitGoneCommand(const Options& options, const Deadline& deadline) {
+    // A process that was killed keeps its windows until the server has cleaned up after it.
+    while (FindVisibleWindow(options.title)) {
+        if (deadline.Passed()) throw DriverError(kExitTimeout, "timed out: the window stays");
+        deadline.Pause();
+    }
+    return JsonLine({{"gone", true}});
+}
+
 std::string ReactivateCommand(const Options& options, const Deadline& deadline) {
     // Another window of ours takes the activation for a moment, as a user's click elsewhere
     // would, and then the window is brought back.

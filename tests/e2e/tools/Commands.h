@@ -26,6 +26,7 @@ std::string ClickAtCommand(const Options& options, const Deadline& deadline);
 std::string KeysCommand(const Options& options, const Deadline& deadline);
 std::string BurstCommand(const Options& options, const Deadline& deadline);
 std::string WaitIdleCommand(const Options& options, const Deadline& deadline);
+std::string WaitGoneCommand(const Options& options, const Deadline& deadline);
 std::string ReactivateCommand(const Options& options, const Deadline& deadline);
 std::string ToolTipCommand(const Options& options, const Deadline& deadline);
 std::string StillToolTipCommand(const Options& options, const Deadline& deadline);

@@ -39,6 +39,7 @@ constexpr unsigned kWindow = kTimeout | kTitle;
 constexpr Command kCommands[] = {
     {L"wait-window", WaitWindowCommand, 0, 0, kWindow | kProgram},
     {L"wait-idle", WaitIdleCommand, 0, 0, kWindow},
+    {L"wait-gone", WaitGoneCommand, 0, 0, kWindow},
     {L"describe", DescribeCommand, 0, 0, kWindow},
     {L"click", ClickCommand, 1, 1, kWindow | kDouble},
     {L"click-at", ClickAtCommand, 2, 2, kWindow | kDouble},
@@ -74,6 +75,7 @@ constexpr char kUsage[] =
     "                     caption}; --program EXE: or for a window of that exe's own\n"
     "                     (owned by none) under another caption\n"
     "  wait-idle          wait until the window has handled all input queued before\n"
+    "  wait-gone          wait until no visible window has the title\n"
     "  describe           print the window, its controls, focus, tab order, default button\n"
     "  click NAME         click the centre of Command1, Command2, Command3 or Text1\n"
     "  click-at X Y       click at a screen point\n"
