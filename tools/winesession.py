@@ -113,7 +113,7 @@ class WineSession:
     Given a prepared prefix, the session runs in a copy of its own, which it removes at its end."""
 
     def __init__(self, prefix, display=None, logs=None, desktop_size=DESKTOP_SIZE, copy_of=None,
-                 screen=True):
+                 screen=True, desktop_keeper=None):
         self.prefix = Path(prefix).resolve()
         self.prepared = Path(copy_of).resolve() if copy_of else None
         self.logs = Path(logs or tempfile.mkdtemp(prefix="gromel-logs-"))
@@ -122,6 +122,11 @@ class WineSession:
         self.screen = screen  # False: no display at all, for console programs
         self.desktop_size = desktop_size
         self.dpi = 96  # as a new prefix has it; set_dpi changes it
+        # A program that holds the desktop from start to stop, as Windows' desktop always stands:
+        # Wine closes one that no program has used for a few seconds, and a new one puts the
+        # pointer back in its middle.
+        self.desktop_keeper = desktop_keeper
+        self._keeper = None
         self._xvfb = None
         self._children = []
 
@@ -152,7 +157,12 @@ class WineSession:
         self.ensure_prefix()
         if self.desktop_size != DESKTOP_SIZE:
             self.set_desktop_size(self.desktop_size)
+        self._keep_desktop()
         return self
+
+    def _keep_desktop(self):
+        if self.desktop_keeper and not (self._keeper and self._keeper.poll() is None):
+            self._keeper = self.spawn(self.desktop_keeper, "desktop-keeper")
 
     def _start_xvfb(self):
         # Xvfb picks a free display itself and names it only once it is its own: a display
@@ -163,7 +173,7 @@ class WineSession:
                 width, height = self.desktop_size
                 self._xvfb = subprocess.Popen(
                     ["Xvfb", "-displayfd", str(announce), "-screen", "0",
-                     f"{width}x{height}x24", "-nolisten", "tcp"],
+                     f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                     stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
                     pass_fds=(announce,))
             os.close(announce)
@@ -226,6 +236,10 @@ class WineSession:
         reg = self.logs / "settings.reg"
         reg.write_text(_registry_file(entries), encoding="ascii")
         self._wait(["wine", "regedit", "/S", str(reg)], timeout=120, log="regedit.log")
+        if self._keeper:
+            # The wineserver saves the registry when its last program has gone.
+            self.terminate(self._keeper)
+            self._children.remove(self._keeper)
         self._wait(["wineserver", "-w"], timeout=60, log="wineserver.log")
 
     def set_desktop_size(self, size):
@@ -234,6 +248,7 @@ class WineSession:
         self.set_registry({r"HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops":
                            {"Default": f"{size[0]}x{size[1]}"}})
         self.kill_wineserver()
+        self._keep_desktop()
 
     def set_dpi(self, dpi):
         self.set_registry({
@@ -242,6 +257,7 @@ class WineSession:
                 {"LogPixels": dpi},
         })
         self.kill_wineserver()
+        self._keep_desktop()
         self.dpi = dpi
 
     @property

@@ -176,7 +176,8 @@ class LauncherTest(unittest.TestCase):
         cls.logs = logs
         # A prefix of its own, so that classes and suites run side by side.
         cls.session = WineSession.copy_of(required_path("GROMEL_WINEPREFIX"), cls.__name__,
-                                          logs=logs, desktop_size=cls.desktop_size)
+                                          logs=logs, desktop_size=cls.desktop_size,
+                                          desktop_keeper=[cls.driver_exe, "hold-desktop"])
         cls.session.start()
         if cls.dpi:
             cls.session.set_dpi(cls.dpi)
@@ -293,9 +294,9 @@ class LauncherTest(unittest.TestCase):
         window = self.describe()
         left, top, right, bottom = control_rects(window)[facts.TOOLTIP_CONTROL]
         origin = window["clientOrigin"]
+        self._end_launcher()
         self.driver("point-at", str(origin["x"] + (left + right) // 2),
                     str(origin["y"] + (top + bottom) // 2))
-        self._end_launcher()
         watcher = self.session.spawn([self.driver_exe, "still-tooltip", "--timeout", "60"],
                                      "driver-still-tooltip", **DRIVER_ENVIRONMENT)
         self.start_launcher(**start)

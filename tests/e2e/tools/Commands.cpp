@@ -22,7 +22,7 @@ namespace {
 std::string ClickAndReport(HWND hwnd, POINT point, const Options& options,
                            const Deadline& deadline) {
     BringToForeground(hwnd, deadline);
-    ClickAt(point, options.doubleClick);
+    ClickAt(point, options.doubleClick, deadline);
     return JsonLine({{"x", point.x}, {"y", point.y}});
 }
 
@@ -102,9 +102,9 @@ std::string ClickAtCommand(const Options& options, const Deadline& deadline) {
     return ClickAndReport(RequireWindow(options.title), PointOf(options), options, deadline);
 }
 
-std::string PointAtCommand(const Options& options, const Deadline&) {
+std::string PointAtCommand(const Options& options, const Deadline& deadline) {
     const POINT point = PointOf(options);
-    MoveTo(point);
+    MoveTo(point, deadline);
     return JsonLine({{"x", point.x}, {"y", point.y}});
 }
 
@@ -156,6 +156,13 @@ std::string WaitGoneCommand(const Options& options, const Deadline& deadline) {
         deadline.Pause();
     }
     return JsonLine({{"gone", true}});
+}
+
+std::string HoldDesktopCommand(const Options&, const Deadline&) {
+    // A program that uses the desktop keeps it: Wine closes a desktop that none has used for a
+    // few seconds, and its next one has the pointer back in the middle. Windows' never closes.
+    if (!GetDesktopWindow()) throw Win32Error("GetDesktopWindow");
+    for (;;) Sleep(INFINITE);
 }
 
 std::string ReactivateCommand(const Options& options, const Deadline& deadline) {

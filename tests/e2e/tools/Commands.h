@@ -49,6 +49,7 @@ std::string ProcessCommand(const Options& options, const Deadline& deadline);
 std::string EndProcessCommand(const Options& options, const Deadline& deadline);
 std::string ImageWordCommand(const Options& options, const Deadline& deadline);
 std::string IconsCommand(const Options& options, const Deadline& deadline);
+std::string HoldDesktopCommand(const Options& options, const Deadline& deadline);
 
 // Whole-string number parsing; anything else ends the command as a usage error.
 long ParseInteger(const std::wstring& text, long low, long high, const char* what);

@@ -67,6 +67,7 @@ constexpr Command kCommands[] = {
     {L"process", ProcessCommand, 1, 1, kTimeout},
     {L"end-process", EndProcessCommand, 1, 1, kTimeout},
     {L"image-word", ImageWordCommand, 1, 1, kWindow},
+    {L"hold-desktop", HoldDesktopCommand, 0, 0, 0},
 };
 
 constexpr char kUsage[] =
@@ -116,6 +117,7 @@ constexpr char kUsage[] =
     "  end-process PID    end that process if it still runs\n"
     "  image-word RVA     the 32-bit word at that offset of the image that made the window,\n"
     "                     read in its process: {base, value}\n"
+    "  hold-desktop       use the desktop until ended, so that Wine keeps it as Windows does\n"
     "options: --timeout S (default 20), --title T (default GROMEL_CAPTION's),\n"
     "         --program EXE (wait-window),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up;\n"

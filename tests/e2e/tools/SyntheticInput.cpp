@@ -4,6 +4,7 @@
 #include "SyntheticInput.h"
 
 #include <memory>
+#include <string>
 
 #include "DriverError.h"
 
@@ -111,16 +112,31 @@ POINT Absolute(POINT point) {
 
 }  // namespace
 
-void MoveTo(POINT point) {
+void MoveTo(POINT point, const Deadline& deadline) {
     const POINT at = Absolute(point);
-    Inject(MouseInput(0, at.x, at.y));
+    const POINT beside = Absolute(POINT{point.x > 0 ? point.x - 1 : point.x + 1, point.y});
+    for (;;) {
+        Inject(MouseInput(0, at.x, at.y));
+        // Under Wine a program that ends right after its move can leave the display's pointer
+        // where it was, and Wine answers where the pointer is from the input it was given for a
+        // tenth of a second, from the display only after that: the pointer is asked once that
+        // has passed, and moved again until the display has it there.
+        Sleep(kSettlePauseMs + kStepPauseMs);
+        POINT now{};
+        if (GetCursorPos(&now) && now.x == point.x && now.y == point.y) return;
+        if (deadline.Passed())
+            throw DriverError(kExitTimeout, "the pointer stays at " + std::to_string(now.x) + ", " +
+                                                std::to_string(now.y));
+        // A move to where the system already has it moves nothing: by way of the next pixel.
+        Inject(MouseInput(0, beside.x, beside.y));
+        Sleep(kStepPauseMs);
+    }
 }
 
-void ClickAt(POINT point, bool doubleClick) {
+void ClickAt(POINT point, bool doubleClick, const Deadline& deadline) {
+    MoveTo(point, deadline);
     const POINT at = Absolute(point);
     const LONG dx = at.x, dy = at.y;
-    Inject(MouseInput(0, dx, dy));
-    Sleep(kSettlePauseMs);
     for (int click = 0; click < (doubleClick ? 2 : 1); ++click) {
         Inject(MouseInput(MOUSEEVENTF_LEFTDOWN, dx, dy));
         Sleep(kStepPauseMs);

@@ -6,9 +6,12 @@
 #include <string_view>
 #include <vector>
 
-// Screen points, in the physical pixels a DPI-aware process sees.
-void MoveTo(POINT point);
-void ClickAt(POINT point, bool doubleClick);
+#include "Deadline.h"
+
+// Screen points, in the physical pixels a DPI-aware process sees. Each returns once the pointer
+// is there, or ends the command at the deadline.
+void MoveTo(POINT point, const Deadline& deadline);
+void ClickAt(POINT point, bool doubleClick, const Deadline& deadline);
 
 struct KeyChord {
     std::vector<WORD> modifiers;  // held down around the key, in this order

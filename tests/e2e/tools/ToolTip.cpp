@@ -61,8 +61,8 @@ std::string ToolTipCommand(const Options& options, const Deadline& deadline) {
     if (!GetWindowRect(control, &rc)) throw Win32Error("GetWindowRect");
     BringToForeground(hwnd, deadline);
     // Two moves: a tooltip starts its timer on the first mouse move it sees over the tool.
-    MoveTo(POINT{rc.left + (rc.right - rc.left) / 2 - 1, (rc.top + rc.bottom) / 2});
-    MoveTo(POINT{rc.left + (rc.right - rc.left) / 2, (rc.top + rc.bottom) / 2});
+    MoveTo(POINT{rc.left + (rc.right - rc.left) / 2 - 1, (rc.top + rc.bottom) / 2}, deadline);
+    MoveTo(POINT{rc.left + (rc.right - rc.left) / 2, (rc.top + rc.bottom) / 2}, deadline);
     return WaitToolTip([hwnd] { return hwnd; }, deadline);
 }
 
