@@ -300,11 +300,25 @@ class WineSession:
                 pass
             process.wait(timeout=10)
 
-    def screenshot(self, path):
-        subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=30, check=True)
-        return Path(path)
+    def screenshot(self, path, attempts=3):
+        """The whole display, as a PNG at path. On a machine running suites side by side,
+        ImageMagick's import now and then writes a file whose pixels do not decode: such a shot
+        is taken again, and what import said is kept in import.log."""
+        from PIL import Image
+
+        for _ in range(attempts):
+            with open(self.logs / "import.log", "ab") as log:
+                subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
+                               stdin=subprocess.DEVNULL, stdout=log, stderr=log, timeout=30,
+                               check=True)
+            try:
+                with Image.open(path) as shot:
+                    shot.load()
+                return Path(path)
+            except OSError as error:
+                with open(self.logs / "import.log", "a") as log:
+                    log.write(f"{path} does not decode ({error}): taken again\n")
+        raise RuntimeError(f"no screenshot of {self.display} decodes: see {self.logs / 'import.log'}")
 
     # ---- ending ----
     def kill_wineserver(self):
