@@ -4,8 +4,23 @@ design, never read from the product's sources; the Python tests import it, the C
 the header made from it (facts_header.py), and the harness hands the driver what it needs."""
 
 from dataclasses import dataclass
+from pathlib import Path
 
-CAPTION = "GROMEL: BY PELLITOR"
+HERE = Path(__file__).relative_to(Path(__file__).parents[1])
+
+
+class Fact(str):
+    """A text of the design. A check that fails on one says where the tests write it, so that a
+    stale fact shows its place in the failure itself."""
+
+    def __repr__(self):
+        return f"{str.__repr__(self)} (as {HERE} has it)"
+
+    def format(self, *args, **kwargs):
+        return Fact(str.format(self, *args, **kwargs))
+
+
+CAPTION = Fact("GROMEL: BY PELLITOR")
 # The window's client area in twips, 15 to a pixel at 96 DPI.
 CLIENT_TWIPS = (8985, 6675)
 # The background colour: the system colour COLOR_BTNTEXT, which the effects paint with.
@@ -13,9 +28,9 @@ BACK_COLOR_INDEX = 18
 
 # The game's program as the launch lines name it, without its extension; the level; the switch
 # that a skill follows.
-GAME_COMMAND = r"C:\Duke3d\Duke3d"
-LEVEL = "gromel"
-SKILL_SWITCH = "/s"
+GAME_COMMAND = Fact(r"C:\Duke3d\Duke3d")
+LEVEL = Fact("gromel")
+SKILL_SWITCH = Fact("/s")
 
 
 @dataclass(frozen=True)
@@ -27,6 +42,10 @@ class Control:
     twips: tuple  # left, top, width, height
     skill: int = None  # a difficulty button's skill
     icon: str = None   # a picture button's picture, in resources/
+
+    def __post_init__(self):
+        object.__setattr__(self, "name", Fact(self.name))
+        object.__setattr__(self, "text", Fact(self.text))
 
 
 # In tab order: the focus starts on the first.
@@ -41,9 +60,9 @@ CONTROLS = (
             skill=4, icon="command3.ico"),
 )
 # Enter presses it wherever the focus is not on another button.
-DEFAULT_BUTTON = "Command3"
+DEFAULT_BUTTON = Fact("Command3")
 # The control that shows a tooltip, and its text.
-TOOLTIP_CONTROL, TOOLTIP = "Text1", "ROCKIN!"
+TOOLTIP_CONTROL, TOOLTIP = Fact("Text1"), Fact("ROCKIN!")
 
 # ---- derived: nothing below states a fact of its own ----
 CONTROL = {c.name: c for c in CONTROLS}
@@ -51,17 +70,19 @@ TAB_ORDER = tuple(c.name for c in CONTROLS)
 BUTTONS = tuple(c.name for c in CONTROLS if c.kind == "button")
 TEXT_FIELDS = tuple(c.name for c in CONTROLS if c.kind == "edit")
 # The program the system is told to start: the line's first word, looked for with .exe.
-GAME = GAME_COMMAND + ".exe"
-COMMAND_LINES = {c.name: f"{GAME_COMMAND} map {LEVEL} {SKILL_SWITCH}{c.skill}"
+GAME = Fact(GAME_COMMAND + ".exe")
+COMMAND_LINES = {c.name: Fact(f"{GAME_COMMAND} map {LEVEL} {SKILL_SWITCH}{c.skill}")
                  for c in CONTROLS if c.skill is not None}
 
 # ---- messages ----
-START_FAILED = "The game could not be started."
+START_FAILED = Fact("The game could not be started.")
 # The hints that follow the system's reason; {game} is where the game's program is named.
-HINT_NOT_THERE = "The launcher looks for the game at {game} and nowhere else. Install the game there, then try again."
-HINT_NOT_A_PROGRAM = "The file at {game} is not a program this Windows can run"
-HINT_NO_ACCESS = "Windows did not let the launcher open {game}."
-HINT_NEEDS_ADMINISTRATOR = "only as administrator"
-OVERFLOW = "Overflow: the window's position or size is outside the range the animation can draw."
-NO_PICTURE = ("The window's background picture could not be loaded.\n\n"
-              "The picture is not a JPEG image that can be read.")
+HINT_NOT_THERE = Fact("The launcher looks for the game at {game} and nowhere else. Install the "
+                      "game there, then try again.")
+HINT_NOT_A_PROGRAM = Fact("The file at {game} is not a program this Windows can run")
+HINT_NO_ACCESS = Fact("Windows did not let the launcher open {game}.")
+HINT_NEEDS_ADMINISTRATOR = Fact("only as administrator")
+OVERFLOW = Fact("Overflow: the window's position or size is outside the range the animation can "
+                "draw.")
+NO_PICTURE = Fact("The window's background picture could not be loaded.\n\n"
+                  "The picture is not a JPEG image that can be read.")

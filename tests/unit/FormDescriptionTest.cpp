@@ -26,15 +26,19 @@ TEST(Form1Description, ControlsLandOnTheirDesignedPixelsAt96Dpi) {
     constexpr std::int32_t kTwipsPerPixel = kTwipsPerInch / kDefaultDpi;
     for (const facts::Control& c : facts::kControls) {
         const PixelRect got = At96(c.id);
-        EXPECT_EQ(got.left, c.left / kTwipsPerPixel) << c.name;
-        EXPECT_EQ(got.top, c.top / kTwipsPerPixel) << c.name;
-        EXPECT_EQ(got.right, (c.left + c.width) / kTwipsPerPixel) << c.name;
-        EXPECT_EQ(got.bottom, (c.top + c.height) / kTwipsPerPixel) << c.name;
+        EXPECT_EQ(got.left, c.left / kTwipsPerPixel) << c.name << ", " << facts::kWhere;
+        EXPECT_EQ(got.top, c.top / kTwipsPerPixel) << c.name << ", " << facts::kWhere;
+        EXPECT_EQ(got.right, (c.left + c.width) / kTwipsPerPixel)
+            << c.name << ", " << facts::kWhere;
+        EXPECT_EQ(got.bottom, (c.top + c.height) / kTwipsPerPixel)
+            << c.name << ", " << facts::kWhere;
     }
     EXPECT_EQ(TwipsToPixels(kForm1.clientWidth, kDefaultDpi),
-              facts::kClientWidthTwips / kTwipsPerPixel);
+              facts::kClientWidthTwips / kTwipsPerPixel)
+        << facts::kWhere;
     EXPECT_EQ(TwipsToPixels(kForm1.clientHeight, kDefaultDpi),
-              facts::kClientHeightTwips / kTwipsPerPixel);
+              facts::kClientHeightTwips / kTwipsPerPixel)
+        << facts::kWhere;
 }
 
 TEST(Form1Description, EveryTwipsValueDividesExactlyIntoPixels) {
@@ -65,7 +69,7 @@ ControlDescription ControlAt(std::uint16_t id, std::int32_t tabIndex) {
 TEST(Form1Description, TheFocusStartsOnTheFirstControlAndTabVisitsTheOthersInTheirOrder) {
     std::vector<std::uint16_t> want;
     for (const facts::Control& c : facts::kControls) want.push_back(c.id);
-    EXPECT_EQ(IdsInTabOrder(kForm1), want);
+    EXPECT_EQ(IdsInTabOrder(kForm1), want) << facts::kWhere;
 }
 
 TEST(ControlsInTabOrder, OrdersByTabIndexWhateverTheListingOrder) {

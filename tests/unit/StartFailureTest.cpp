@@ -44,7 +44,8 @@ TEST(StartFailureHint, EachFailurePlayersMeetGetsItsOwnWords) {
         }
         ASSERT_NE(hint, nullptr) << "error " << c.error;
         const std::wstring text = hint;
-        EXPECT_NE(text.find(c.words), std::wstring::npos) << "error " << c.error;
+        EXPECT_NE(text.find(c.words), std::wstring::npos)
+            << "error " << c.error << ", " << facts::kWhere;
         // The one %s is where the game's program goes; nothing else may read an argument.
         EXPECT_EQ(text.find(L'%'), text.find(L"%s")) << "error " << c.error;
         EXPECT_EQ(text.find(L'%', text.find(L"%s") + 1), std::wstring::npos) << "error " << c.error;
