@@ -1,14 +1,12 @@
 """The documents' check, on a made-up repository: which names it takes for the repository's, and
 which of those it finds missing."""
 
-import importlib.util
 import os
+import runpy
 import unittest
 from pathlib import PurePosixPath
 
-spec = importlib.util.spec_from_file_location("check_docs", os.environ["GROMEL_CHECK_DOCS"])
-check_docs = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_docs)
+check_docs_missing = runpy.run_path(os.environ["GROMEL_CHECK_DOCS"])["missing"]
 
 FILES = {PurePosixPath(p) for p in ("README.md", "launcher/LaunchTable.h", "launcher/Main.cpp",
                                     "bench/README.md", "bench/effect/EffectBench.cpp")}
@@ -16,7 +14,7 @@ FOLDERS = {parent for f in FILES for parent in f.parents}
 
 
 def missing(text, here="."):
-    return list(check_docs.missing(text, PurePosixPath(here), FILES, FOLDERS))
+    return list(check_docs_missing(text, PurePosixPath(here), FILES, FOLDERS))
 
 
 class CheckDocsTest(unittest.TestCase):
