@@ -86,26 +86,18 @@ def _shared_files(prefix):
             if p.is_file() and not p.is_symlink() and p.suffix.lower() in SHARED_SUFFIXES]
 
 
+def _link_or_copy(source, target):
+    if Path(source).suffix.lower() in SHARED_SUFFIXES:
+        os.link(source, target)
+    else:
+        shutil.copy2(source, target)
+
+
 def copy_prefix(prepared, copy):
     """A prefix of its own, made from a prepared one: the files Wine only reads are hard links to
-    the prepared prefix's, everything else (the registry above all) is copied."""
-    copy.mkdir(parents=True)
-    for folder, dirs, files in os.walk(prepared):
-        source = Path(folder)
-        target = copy / source.relative_to(prepared)
-        for name in dirs:
-            if (source / name).is_symlink():
-                os.symlink(os.readlink(source / name), target / name)
-            else:
-                (target / name).mkdir()
-        dirs[:] = [d for d in dirs if not (source / d).is_symlink()]
-        for name in files:
-            if (source / name).is_symlink():
-                os.symlink(os.readlink(source / name), target / name)
-            elif Path(name).suffix.lower() in SHARED_SUFFIXES:
-                os.link(source / name, target / name)
-            else:
-                shutil.copy2(source / name, target / name)
+    the prepared prefix's, everything else (the registry above all) is copied, and symbolic links
+    (the drive letters) stay links."""
+    shutil.copytree(prepared, copy, symlinks=True, copy_function=_link_or_copy)
 
 
 class WineSession:

@@ -29,6 +29,11 @@ def twips_to_pixels(twips, dpi):
     return (twips * dpi + 720) // 1440
 
 
+def px(pixels, dpi):
+    """Pixels at 96 DPI scaled to dpi, to the nearest, halves away from zero."""
+    return (pixels * dpi + 48) // 96
+
+
 def layout(dpi):
     """The client size and each control's (left, top, right, bottom) in pixels at dpi, by name;
     edges are converted one by one, so controls that touch in twips touch in pixels."""

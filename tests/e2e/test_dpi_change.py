@@ -8,17 +8,12 @@ import unittest
 
 from PIL import Image, ImageChops, ImageStat
 
-from e2e import LauncherTest, control_rects, layout, rect_of, required_path
+from e2e import LauncherTest, control_rects, layout, px, rect_of, required_path
 from screens import client_shot
 
 RESOURCES = required_path("GROMEL_RESOURCES")
 BACK = (0, 0, 0)  # the form's background colour, in the band the picture leaves
 BRIGHT = 20  # a grey level above this is the picture's, not the background's
-
-
-def scaled(pixels, dpi):
-    """Pixels at 96 DPI at dpi, to the nearest, halves away from zero."""
-    return (pixels * dpi + 48) // 96
 
 
 def outer_size(rect):
@@ -75,7 +70,7 @@ class DpiChangeTest(LauncherTest):
         # content, against our own artwork scaled to that DPI, as much of it as the client area
         # has room for.
         shot = client_shot(self, window)
-        width, height = scaled(616, dpi), scaled(404, dpi)
+        width, height = px(616, dpi), px(404, dpi)
         controls = [(r[0] - 1, r[1] - 1, r[2] + 1, r[3] + 1) for r in rects.values()]
         picture = Image.open(RESOURCES / "background.jpg").convert("RGB").resize(
             (width, height), Image.LANCZOS)

@@ -4,10 +4,9 @@ import unittest
 
 from PIL import Image, ImageChops, ImageStat
 
-from e2e import LauncherTest, children_by_name, control_rects, layout, required_path
+from e2e import LauncherTest, children_by_name, control_rects, layout, px, required_path
 from facts import BUTTONS, CLIENT_TWIPS, CONTROL, TEXT_FIELDS
 from screens import client_shot, find_picture, icon_image, ink, last_character_shown
-from test_scaling import px
 
 RESOURCES = required_path("GROMEL_RESOURCES")
 # A button shows its icon file's own frame for the picture's size, the one LoadImage picks, drawn
@@ -26,7 +25,7 @@ class LookTest(LauncherTest):
     scale = 1.0
 
     def px(self, value):
-        return int(value * self.scale + 0.5)  # halves away from zero, as the launcher does
+        return px(value, self.dpi or 96)
 
     def client_shot(self):
         self.start_launcher()

@@ -4,17 +4,12 @@ caption bar on it."""
 
 import unittest
 
-from e2e import LauncherTest, children_by_name, layout, rect_of
+from e2e import LauncherTest, children_by_name, layout, px, rect_of
 from facts import BUTTONS, TAB_ORDER, TEXT_FIELDS
 from screens import client_shot, ink, last_character_shown
 from winesession import DESKTOP_SIZE
 
 DPIS = (96, 120, 144, 168, 192, 288)
-
-
-def px(value, dpi):
-    """Pixels at 96 DPI scaled to dpi, to the nearest, halves away from zero."""
-    return (value * dpi + 48) // 96
 
 
 def caption_room(rect, dpi):

@@ -6,7 +6,7 @@ import unittest
 from PIL import Image
 
 from e2e import LauncherTest, children_by_name, control_rects, layout, rect_of, required_path
-from facts import (BUTTONS, CAPTION, CLIENT_TWIPS, CONTROLS, DEFAULT_BUTTON, TAB_ORDER, TOOLTIP,
+from facts import (BUTTONS, CAPTION, CONTROLS, DEFAULT_BUTTON, TAB_ORDER, TOOLTIP,
                    TOOLTIP_CONTROL)
 from peresources import ico_image
 from winesession import DESKTOP_SIZE
@@ -32,9 +32,9 @@ class WindowTest(LauncherTest):
         self.start_launcher()
         window = self.describe()
         self.assertEqual(window["caption"], CAPTION)
-        # The design's pixels at 96 DPI, which its twips divide into exactly.
-        self.assertEqual(window["clientSize"],
-                         {"width": CLIENT_TWIPS[0] // 15, "height": CLIENT_TWIPS[1] // 15})
+        # The design's pixels at 96 DPI.
+        client, rects = layout(96)
+        self.assertEqual(window["clientSize"], {"width": client[0], "height": client[1]})
         self.assertFalse(window["style"]["thickFrame"], "the window cannot be resized")
         self.assertFalse(window["style"]["maximizeBox"], "the window cannot be maximised")
 
@@ -43,10 +43,9 @@ class WindowTest(LauncherTest):
         for control in CONTROLS:
             with self.subTest(control=control.name):
                 child = children[control.name]
-                left, top, width, height = (t // 15 for t in control.twips)
                 self.assertEqual(child["class"].lower(), control.kind)
                 self.assertEqual(child["text"], control.text)
-                self.assertEqual(rect_of(child["rect"]), (left, top, left + width, top + height))
+                self.assertEqual(rect_of(child["rect"]), rects[control.name])
                 self.assertTrue(child["visible"] and child["enabled"])
                 self.assertEqual(child["readOnly"], True if control.kind == "edit" else None)
 

@@ -81,9 +81,7 @@ POINT PointOf(const Options& options) {
 }  // namespace
 
 std::string WaitWindowCommand(const Options& options, const Deadline& deadline) {
-    const HWND hwnd = options.program.empty()
-                          ? WaitForWindow(options.title, deadline)
-                          : WaitForWindowOf(options.title, options.program, deadline);
+    const HWND hwnd = WaitForWindow(options.title, options.program, deadline);
     return JsonLine({{"hwnd", HandleNumber(hwnd)},
                      {"pid", ProcessOf(hwnd)},
                      {"caption", JsonText(CaptionOf(hwnd))}});

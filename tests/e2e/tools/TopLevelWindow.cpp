@@ -103,23 +103,15 @@ HWND RequireWindow(const std::wstring& title) {
     throw DriverError(kExitTimeout, "no visible window titled " + Quoted(title));
 }
 
-HWND WaitForWindow(const std::wstring& title, const Deadline& deadline) {
+HWND WaitForWindow(const std::wstring& title, const std::wstring& program,
+                   const Deadline& deadline) {
+    const std::wstring* const ofProgram = program.empty() ? nullptr : &program;
     for (;;) {
-        if (HWND hwnd = FindVisibleWindow(title)) return hwnd;
+        if (HWND hwnd = Find(title, ofProgram)) return hwnd;
         if (deadline.Passed())
             throw DriverError(kExitTimeout,
-                              "timed out waiting for a window titled " + Quoted(title));
-        deadline.Pause();
-    }
-}
-
-HWND WaitForWindowOf(const std::wstring& title, const std::wstring& program,
-                     const Deadline& deadline) {
-    for (;;) {
-        if (HWND hwnd = Find(title, &program)) return hwnd;
-        if (deadline.Passed())
-            throw DriverError(kExitTimeout, "timed out waiting for a window titled " +
-                                                Quoted(title) + " or a window of " + Utf8(program));
+                              "timed out waiting for a window titled " + Quoted(title) +
+                                  (ofProgram ? " or a window of " + Utf8(program) : ""));
         deadline.Pause();
     }
 }

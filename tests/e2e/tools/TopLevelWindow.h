@@ -14,13 +14,11 @@ HWND FindVisibleWindow(const std::wstring& title);
 // As FindVisibleWindow, but a missing window ends the command with "not found".
 HWND RequireWindow(const std::wstring& title);
 
-HWND WaitForWindow(const std::wstring& title, const Deadline& deadline);
-
-// A visible top-level window titled so (unless the title is empty), or else a visible window of
-// the program named so (its exe's file name) that no other window owns: the program's own window,
-// under another caption.
-HWND WaitForWindowOf(const std::wstring& title, const std::wstring& program,
-                     const Deadline& deadline);
+// Waits for a visible top-level window titled so (unless the title is empty), or else, where a
+// program is named (its exe's file name), for a visible window of that program that no other
+// window owns: the program's own window, under another caption.
+HWND WaitForWindow(const std::wstring& title, const std::wstring& program,
+                   const Deadline& deadline);
 
 // The window's control of that name, from the names the harness gives in GROMEL_CONTROLS
 // ("Command1=101;Text1=104"); an unknown name ends the command.
