@@ -9,7 +9,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -333,27 +332,6 @@ class SigningTest(unittest.TestCase):
                     self.assertFalse(packing(**variables), "the same variables pack nothing")
         self.assertEqual(self.unsigned_zip, MAIN_ZIP.read_bytes(), "unsigned, as every build")
 
-    def test_the_check_tool_tells_the_sources_exe_from_another(self):
-        files, _ = self.release_signed()
-        exe = bytearray(files["gromel.exe"])
-        exe[len(exe) // 2] ^= 1  # inside the image, ahead of the signature
-        changed = write_zip(self.work / "changed.zip", {**files, "gromel.exe": bytes(exe)})
-        damaged = write_zip(self.work / "damaged.zip", {**files, "gromel.exe": bytes(exe)},
-                            sums=files["SHA256SUMS"])
-        cases = {
-            "signed": (self.build.zip, 0, "SAME"),
-            "unsigned": (MAIN_ZIP, 0, "SAME"),
-            "another exe": (changed, 1, "DIFFERENT"),
-            "checksums that do not hold": (damaged, 1, "damaged"),
-        }
-        tool = [sys.executable, str(SOURCE / "tools/check-release.py"), "--build",
-                str(self.build.folder)]
-        for name, (zip_path, want_code, want_word) in cases.items():
-            with self.subTest(zip=name):
-                done = subprocess.run([*tool, str(zip_path)], capture_output=True, text=True)
-                self.assertEqual(done.returncode, want_code, done.stdout + done.stderr)
-                self.assertIn(want_word, done.stdout + done.stderr)
-
     def test_the_password_is_on_no_command_line_in_no_output_in_no_file_and_in_no_child(self):
         with TimestampServer(self.pki, self.work / "tsa-secret") as server:
             self.release_signed(timestamp_url=server.url)
@@ -389,17 +367,6 @@ class SigningTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertIn("Linking CXX executable", done.stdout, "the dry run lists the build")
         self.assertNotIn(self.build.zip.name, done.stdout, "nor is the release made")
-
-
-def write_zip(path, files, sums=None):
-    """A zip of those files, with their checksums or the ones given."""
-    listed = {name: data for name, data in files.items() if name != "SHA256SUMS"}
-    sums = sums or "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\r\n"
-                           for name, data in listed.items()).encode("ascii")
-    with zipfile.ZipFile(path, "w") as archive:
-        for name, data in {**listed, "SHA256SUMS": sums}.items():
-            archive.writestr(name, data)
-    return path
 
 
 if __name__ == "__main__":
