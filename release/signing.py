@@ -222,14 +222,10 @@ def check_usage(certificate, subject):
                            "lacks digitalSignature")
 
 
-def child_environment():
-    """The environment for every program the release step starts: without the password."""
-    return {k: v for k, v in os.environ.items() if k not in (PASSWORD, PASSWORD_FILE)}
-
-
 def run_osslsigncode(command, secret=None, timeout=None):
     """osslsigncode's exit code and output. The password goes through a pipe that osslsigncode
-    reads as a file, so that it is on no command line, in no environment and in no file."""
+    reads as a file, so that it is on no command line and in no file; the environment that it
+    inherits holds no password (take_password_variables)."""
     pass_fds = ()
     if secret is not None:
         read_end, write_end = os.pipe()
@@ -237,8 +233,7 @@ def run_osslsigncode(command, secret=None, timeout=None):
         pass_fds = (read_end,)
     try:
         child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                 stdin=subprocess.DEVNULL, pass_fds=pass_fds,
-                                 env=child_environment())
+                                 stdin=subprocess.DEVNULL, pass_fds=pass_fds)
     except OSError as error:
         raise SigningError(f"osslsigncode cannot be run ({error.strerror}): tools/setup.sh "
                            "installs it") from None
