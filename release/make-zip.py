@@ -11,6 +11,7 @@ from pathlib import Path
 
 # No dates, owners or order from the machine that builds it: 1980-01-01, the zip format's first day.
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
+SUMS = "SHA256SUMS"
 
 
 def entry(name):
@@ -20,18 +21,23 @@ def entry(name):
     return info
 
 
-def main(out, files):
-    files = [Path(f) for f in files]
-    sums = "".join(f"{hashlib.sha256(f.read_bytes()).hexdigest()}  {f.name}\r\n" for f in files)
+def checksums(files):
+    """SHA256SUMS for (name, bytes) pairs, in their order."""
+    return "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\r\n"
+                   for name, data in files).encode("ascii")
+
+
+def make_zip(out, files):
+    """out: the files, by their names, and their SHA256SUMS; written whole or not at all."""
+    named = [(Path(f).name, Path(f).read_bytes()) for f in files]
     partial = Path(str(out) + ".part")
     with zipfile.ZipFile(partial, "w") as archive:
-        for f in files:
-            archive.writestr(entry(f.name), f.read_bytes(), compresslevel=9)
-        archive.writestr(entry("SHA256SUMS"), sums.encode("ascii"), compresslevel=9)
+        for name, data in [*named, (SUMS, checksums(named))]:
+            archive.writestr(entry(name), data, compresslevel=9)
     partial.replace(out)
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2:])
+    make_zip(sys.argv[1], sys.argv[2:])

@@ -1,11 +1,17 @@
+#!/usr/bin/python3
 """A build folder of the sources' own, configured by the cross preset, where a test builds the
-release target as the maintainer does, with the signing variables that it chooses."""
+release target as the maintainer does, with the signing variables that it chooses.
+
+    release_build.py COMMAND...   runs COMMAND without the signing variables in its environment
+"""
 
 import os
 import subprocess
+import sys
 from pathlib import Path
 
-SIGNING_VARIABLES = ("GROMEL_SIGNING_PFX", "GROMEL_SIGNING_PASSWORD", "GROMEL_TIMESTAMP_URL")
+SIGNING_VARIABLES = ("GROMEL_SIGNING_PFX", "GROMEL_SIGNING_PASSWORD",
+                     "GROMEL_SIGNING_PASSWORD_FILE", "GROMEL_TIMESTAMP_URL")
 
 
 class ReleaseBuild:
@@ -27,11 +33,17 @@ class ReleaseBuild:
         env.update({k: str(v) for k, v in variables.items()})
         return env
 
-    def release(self, **variables):
+    def release(self, target="release", pass_fds=(), **variables):
         """`cmake --build --target release` with GROMEL_<name> set for each keyword argument:
         its exit code and everything it printed."""
         env = self.environment({f"GROMEL_{name.upper()}": v for name, v in variables.items()})
-        done = subprocess.run(["cmake", "--build", str(self.folder), "--target", "release"],
+        done = subprocess.run(["cmake", "--build", str(self.folder), "--target", target],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                              env=env, stdin=subprocess.DEVNULL)
+                              env=env, stdin=subprocess.DEVNULL, pass_fds=pass_fds)
         return done.returncode, done.stdout
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    os.execvpe(sys.argv[1], sys.argv[1:], ReleaseBuild.environment({}))

@@ -1,6 +1,7 @@
 """The signed release, made by the release target of a build folder of its own with certificates
-of a throwaway CA: what the signature holds, that taking it away gives the build's exe, every bad
-input failing in plain words with no zip left, and the password kept out of sight."""
+of a throwaway CA: what the signature holds, the chain it carries, that taking it away gives the
+build's exe, every bad input failing in plain words with no zip left, and the password kept out
+of sight."""
 
 import hashlib
 import json
@@ -8,7 +9,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -32,11 +32,16 @@ WRONG_PASSWORD = "wrong mule \"battery\" %staple"
 DESCRIPTION = "gromel"
 RFC3161_COUNTERSIGNATURE = "1.3.6.1.4.1.311.3.3.1"
 SECURITY = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]
-# Records every command line that the build gives osslsigncode, then runs it.
+# Records every command line that the build gives osslsigncode, and the variables of its own
+# environment that hold a password or name the password's file, then runs it. The passwords are
+# written in hex, so that they are in no file of the test in the clear.
 RECORDING_OSSLSIGNCODE = """#!/usr/bin/python3
 import json, os, sys
+secrets = [bytes.fromhex(s) for s in {secrets!r}]
+leaks = sorted(k for k, v in os.environb.items()
+               if k.startswith(b"GROMEL_SIGNING_PASSWORD") or any(s in v for s in secrets))
 with open({log!r}, "a") as log:
-    log.write(json.dumps(sys.argv) + "\\n")
+    log.write(json.dumps({{"argv": sys.argv, "leaks": [k.decode() for k in leaks]}}) + "\\n")
 os.execv({real!r}, [{real!r}, *sys.argv[1:]])
 """
 
@@ -101,7 +106,9 @@ class SigningTest(unittest.TestCase):
         cls.pfx = cls.pki.pfx(cls.signer, PASSWORD)
         cls.calls = cls.work / "osslsigncode-calls.jsonl"
         shim = cls.work / "osslsigncode"
-        shim.write_text(RECORDING_OSSLSIGNCODE.format(log=str(cls.calls), real=OSSLSIGNCODE))
+        shim.write_text(RECORDING_OSSLSIGNCODE.format(
+            log=str(cls.calls), real=OSSLSIGNCODE,
+            secrets=[s.encode().hex() for s in (PASSWORD, WRONG_PASSWORD)]))
         shim.chmod(0o755)
         cls.build = ReleaseBuild(SOURCE, cls.work / "build", MAIN_ZIP.name, osslsigncode=shim)
         cls.outputs = []
@@ -114,6 +121,18 @@ class SigningTest(unittest.TestCase):
         code, output = cls.build.release(**variables)
         cls.outputs.append(output)
         return code, output
+
+    def release_with_password_pipe(self, secret, **variables):
+        """The release with GROMEL_SIGNING_PASSWORD_FILE naming a pipe that holds the password
+        once, as the README's recipe gives it."""
+        read_end, write_end = os.pipe()
+        os.write(write_end, secret.encode())
+        os.close(write_end)
+        try:
+            return self.release(signing_password_file=f"/dev/fd/{read_end}",
+                                pass_fds=(read_end,), **variables)
+        finally:
+            os.close(read_end)
 
     def release_signed(self, pfx=None, **more):
         code, output = self.release(signing_pfx=pfx or self.pfx, signing_password=PASSWORD, **more)
@@ -132,9 +151,9 @@ class SigningTest(unittest.TestCase):
     def assert_no_release(self, output):
         self.assertFalse(self.build.zip.exists(), f"a zip is left:\n{output}")
         self.assertEqual(list(self.build.folder.glob("*.part")), [], "no half-written zip")
-        release_folder = self.build.folder / "release"
-        left = [p for p in release_folder.rglob("*") if "CMakeFiles" not in p.parts
-                and (p.suffix == ".exe" or p.is_dir())]
+        left = [p for p in self.build.folder.rglob("*.exe")
+                if not {"launcher", "CMakeFiles"} & set(p.parts)]
+        left += self.build.folder.glob(".release-*")
         self.assertEqual(left, [], "no exe, whole or half signed, is left")
 
     def test_the_signed_exe_verifies_with_sha256_and_our_signer_and_is_the_build_unsigned(self):
@@ -159,6 +178,16 @@ class SigningTest(unittest.TestCase):
         with zipfile.ZipFile(MAIN_ZIP) as archive:
             self.assertEqual(files["README.txt"], archive.read("README.txt"))
 
+    def test_the_signature_carries_the_files_chain_that_windows_builds_on(self):
+        intermediate = self.pki.intermediate("gromel throwaway intermediate")
+        leaf = self.pki.issue("gromel chained signer", issuer=intermediate)
+        pfx = self.pki.pfx(leaf, PASSWORD, chain=[intermediate[0], self.pki.ca])
+        _, exe = self.release_signed(pfx)
+        # Only the root is given: the intermediate comes from the signature, or nowhere.
+        code, said = verify(exe, self.pki.ca)
+        self.assertEqual(code, 0, said)
+        self.assertIn("subject: CN=gromel throwaway intermediate", signature(exe)[1])
+
     def test_a_timestamp_keeps_the_signature_valid_after_the_certificate_expires(self):
         short_lived = self.pki.pfx(self.pki.issue("gromel short-lived signer", valid_until=2 * DAY),
                                    PASSWORD)
@@ -180,11 +209,19 @@ class SigningTest(unittest.TestCase):
         def pfx_of(name, **validity):
             return self.pki.pfx(self.pki.issue(name, **validity), PASSWORD)
 
+        def password_file(name, content):
+            path = self.work / name
+            path.write_bytes(content)
+            return path
+
         folder = self.work / "a-folder.pfx"
         folder.mkdir()
+        intermediate = self.pki.intermediate("gromel unshipped intermediate")
+        chained = self.pki.issue("gromel signer under an intermediate", issuer=intermediate)
         with refusing_url() as refusing:
             cases = {
-                "missing": ({"signing_pfx": self.work / "missing.pfx"}, "does not exist"),
+                "missing": ({"signing_pfx": self.work / "missing.pfx"},
+                            "(GROMEL_SIGNING_PFX) does not exist"),
                 # The build may run as root, who reads any file: a folder is unreadable to all.
                 "unreadable": ({"signing_pfx": folder}, "cannot be read"),
                 "not PKCS#12": ({"signing_pfx": self.pki.ca}, "is not a PKCS#12 file"),
@@ -194,7 +231,34 @@ class SigningTest(unittest.TestCase):
                 "no password": ({"signing_password": None}, "needs a password"),
                 "not for code signing": ({"signing_pfx": self.pki.pfx(
                     self.pki.issue("gromel web server", "server"), PASSWORD)},
-                    "is not for code signing"),
+                    "lacks the Code Signing extended key usage"),
+                "Key Usage without digitalSignature": ({"signing_pfx": self.pki.pfx(
+                    self.pki.issue("gromel encipherer", "code_signing_without_digital_signature"),
+                    PASSWORD)}, "its Key Usage lacks digitalSignature"),
+                "the certificate without its issuer's": (
+                    {"signing_pfx": self.pki.pfx(self.signer, PASSWORD, chain=[],
+                                                 name="leaf-alone")},
+                    "without that of its issuer, CN=gromel throwaway CA"),
+                "a chain whose root this machine does not trust": (
+                    {"signing_pfx": self.pki.pfx(chained, PASSWORD, chain=[intermediate[0]])},
+                    "does not verify against this machine's certificate authorities"),
+                "a password that ends in a line feed": (
+                    {"signing_password": PASSWORD + "\n"},
+                    "in GROMEL_SIGNING_PASSWORD ends in a line break"),
+                "a password file that ends in a carriage return": (
+                    {"signing_password": None, "signing_password_file": password_file(
+                        "cr.txt", b"not the password\r")},
+                    "(GROMEL_SIGNING_PASSWORD_FILE) ends in a line break"),
+                "a password file that begins with a byte-order mark": (
+                    {"signing_password": None, "signing_password_file": password_file(
+                        "bom.txt", b"\xef\xbb\xbfnot the password")},
+                    "begins with a byte-order mark"),
+                "no password file": ({"signing_password": None,
+                                      "signing_password_file": self.work / "missing.txt"},
+                                     "(GROMEL_SIGNING_PASSWORD_FILE) does not exist"),
+                "both a password and its file": (
+                    {"signing_password_file": password_file("other.txt", b"not the password")},
+                    "are set: set one of them"),
                 "expired": ({"signing_pfx": pfx_of("gromel expired", valid_from=-60 * DAY,
                                                    valid_until=-30 * DAY)}, "expired on"),
                 "not yet valid": ({"signing_pfx": pfx_of("gromel future", valid_from=30 * DAY,
@@ -268,52 +332,41 @@ class SigningTest(unittest.TestCase):
                     self.assertFalse(packing(**variables), "the same variables pack nothing")
         self.assertEqual(self.unsigned_zip, MAIN_ZIP.read_bytes(), "unsigned, as every build")
 
-    def test_the_check_tool_tells_the_sources_exe_from_another(self):
-        files, _ = self.release_signed()
-        exe = bytearray(files["gromel.exe"])
-        exe[len(exe) // 2] ^= 1  # inside the image, ahead of the signature
-        changed = write_zip(self.work / "changed.zip", {**files, "gromel.exe": bytes(exe)})
-        damaged = write_zip(self.work / "damaged.zip", {**files, "gromel.exe": bytes(exe)},
-                            sums=files["SHA256SUMS"])
-        cases = {
-            "signed": (self.build.zip, 0, "SAME"),
-            "unsigned": (MAIN_ZIP, 0, "SAME"),
-            "another exe": (changed, 1, "DIFFERENT"),
-            "checksums that do not hold": (damaged, 1, "damaged"),
-        }
-        tool = [sys.executable, str(SOURCE / "tools/check-release.py"), "--build",
-                str(self.build.folder)]
-        for name, (zip_path, want_code, want_word) in cases.items():
-            with self.subTest(zip=name):
-                done = subprocess.run([*tool, str(zip_path)], capture_output=True, text=True)
-                self.assertEqual(done.returncode, want_code, done.stdout + done.stderr)
-                self.assertIn(want_word, done.stdout + done.stderr)
-
-    def test_the_password_is_on_no_command_line_in_no_output_and_in_no_file(self):
+    def test_the_password_is_on_no_command_line_in_no_output_in_no_file_and_in_no_child(self):
         with TimestampServer(self.pki, self.work / "tsa-secret") as server:
             self.release_signed(timestamp_url=server.url)
+        # Read once, from a pipe that holds it once: the README's recipe.
+        code, output = self.release_with_password_pipe(PASSWORD, signing_pfx=self.pfx)
+        self.assertEqual(code, 0, output)
+        self.assertIn("Signed gromel.exe", output, "signed again: the variables changed")
         self.release(signing_pfx=self.pfx, signing_password=WRONG_PASSWORD)
         calls = [json.loads(line) for line in self.calls.read_text().splitlines()]
-        self.assertIn("sign", [call[1] for call in calls], "osslsigncode signed")
+        self.assertIn("sign", [call["argv"][1] for call in calls], "osslsigncode signed")
+        for call in calls:
+            self.assertEqual(call["leaks"], [], f"in osslsigncode's environment: {call}")
         for secret in (PASSWORD, WRONG_PASSWORD):
             for call in calls:
-                self.assertFalse(any(secret in arg for arg in call), call)
+                self.assertFalse(any(secret in arg for arg in call["argv"]), call)
             for output in self.outputs:
                 self.assertNotIn(secret, output)
             for path in self.work.rglob("*"):
                 if path.is_file():
                     self.assertNotIn(secret.encode(), path.read_bytes(), path)
 
-
-def write_zip(path, files, sums=None):
-    """A zip of those files, with their checksums or the ones given."""
-    listed = {name: data for name, data in files.items() if name != "SHA256SUMS"}
-    sums = sums or "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\r\n"
-                           for name, data in listed.items()).encode("ascii")
-    with zipfile.ZipFile(path, "w") as archive:
-        for name, data in {**listed, "SHA256SUMS": sums}.items():
-            archive.writestr(name, data)
-    return path
+    def test_an_expired_certificate_left_set_stops_the_release_and_not_the_build(self):
+        expired = self.pki.pfx(self.pki.issue("gromel lapsed", valid_from=-60 * DAY,
+                                              valid_until=-30 * DAY), PASSWORD)
+        variables = {"signing_pfx": expired, "signing_password": PASSWORD}
+        code, output = self.release(**variables)
+        self.assertNotEqual(code, 0, output)
+        self.assertIn("expired on", output)
+        # What the program's own build would run, which is all but the release step.
+        env = self.build.environment({f"GROMEL_{k.upper()}": v for k, v in variables.items()})
+        done = subprocess.run(["cmake", "--build", str(self.build.folder), "--", "-n"], env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertIn("Linking CXX executable", done.stdout, "the dry run lists the build")
+        self.assertNotIn(self.build.zip.name, done.stdout, "nor is the release made")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,11 @@ basicConstraints = CA:FALSE
 keyUsage = critical, digitalSignature
 extendedKeyUsage = codeSigning
 
+[code_signing_without_digital_signature]
+basicConstraints = CA:FALSE
+keyUsage = critical, keyEncipherment
+extendedKeyUsage = codeSigning
+
 [server]
 basicConstraints = CA:FALSE
 keyUsage = critical, digitalSignature
@@ -42,7 +47,8 @@ def openssl_time(when):
 
 
 class ThrowawayPki:
-    """The CA's certificate is ca.crt; every certificate it issues is for the same key."""
+    """The CA's certificate is ca.crt; every certificate it or an intermediate issues is for the
+    same key."""
 
     def __init__(self, folder):
         self.folder = Path(folder)
@@ -79,25 +85,44 @@ distinguished_name = name
         openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
                 "-out", str(self.key))
 
-    def issue(self, name, extensions="code_signing", valid_from=-DAY, valid_until=30 * DAY):
-        """name.crt for the shared key, valid over that time around now."""
+    def intermediate(self, name):
+        """An intermediate CA under ca.crt, with a key of its own: (certificate, key)."""
+        key = self.folder / f"{name}.key"
+        openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
+                "-out", str(key))
+        return self.issue(name, "authority", key=key), key
+
+    def issue(self, name, extensions="code_signing", valid_from=-DAY, valid_until=30 * DAY,
+              issuer=None, key=None):
+        """name.crt for the shared key (or that key), valid over that time around now, issued by
+        the CA (or by issuer, an intermediate's (certificate, key))."""
         now = datetime.now(timezone.utc)
         request, certificate = self.folder / f"{name}.csr", self.folder / f"{name}.crt"
-        openssl("req", "-new", "-key", str(self.key), "-subj", f"/CN={name}", "-out", str(request))
-        openssl("ca", "-batch", "-config", str(self.config), "-cert", str(self.ca),
-                "-keyfile", str(self.ca_key), "-extensions", extensions,
+        issuer_certificate, issuer_key = issuer or (self.ca, self.ca_key)
+        openssl("req", "-new", "-key", str(key or self.key), "-subj", f"/CN={name}",
+                "-out", str(request))
+        openssl("ca", "-batch", "-config", str(self.config), "-cert", str(issuer_certificate),
+                "-keyfile", str(issuer_key), "-extensions", extensions,
                 "-startdate", openssl_time(now + valid_from),
                 "-enddate", openssl_time(now + valid_until),
                 "-in", str(request), "-out", str(certificate))
         return certificate
 
-    def pfx(self, certificate, password):
-        """The certificate, its CA and the key in a PKCS#12 file that the password opens."""
-        out = certificate.with_suffix(".pfx")
+    def pfx(self, certificate, password, chain=None, name=None):
+        """The certificate, the key and the chain's certificates (by default the CA's) in a
+        PKCS#12 file that the password opens."""
+        chain = [self.ca] if chain is None else chain
+        out = certificate.with_name(f"{name or certificate.stem}.pfx")
+        bundle = out.with_suffix(".chain.pem")
+        bundle.write_text("".join(c.read_text() for c in chain))
         openssl("pkcs12", "-export", "-inkey", str(self.key), "-in", str(certificate),
-                "-certfile", str(self.ca), "-out", str(out), "-passout", "env:PFX_PASSWORD",
-                env={"PFX_PASSWORD": password})
+                *(["-certfile", str(bundle)] if chain else []), "-out", str(out),
+                "-passout", "env:PFX_PASSWORD", env={"PFX_PASSWORD": password})
         return out
+
+    def fingerprint(self, certificate):
+        printed = openssl("x509", "-in", str(certificate), "-noout", "-fingerprint", "-sha256")
+        return printed.strip().split("=", 1)[1]  # sha256 Fingerprint=AB:CD:...
 
     def serial(self, certificate):
         printed = openssl("x509", "-in", str(certificate), "-noout", "-serial")  # serial=HEX
