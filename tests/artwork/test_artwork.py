@@ -149,7 +149,8 @@ class Formats(unittest.TestCase):
                         self.check_png32(e, e["w"])
 
     def test_icons_fit_the_budget(self):
-        self.assertLess(sum(len(read(n)) for n in ICONS), 24 * 1024)
+        # A frame of its own for each size that a scaling from 100 % to 300 % asks for: 51 KB.
+        self.assertLess(sum(len(read(n)) for n in ICONS), 53 * 1024)
 
     def test_icons_are_what_they_show(self):
         """The 32 x 32 images' colours: yellow on black, white on blue, red shield on black."""

@@ -131,10 +131,23 @@ ICONS = {
     "command3": shield_layers,
 }
 
-# The frames of each kind of icon, in pixels: the application icon's, which the shell and the
-# window show, and a button's picture's.
-APP_FRAMES = (16, 24, 32, 40, 48, 64, 256)
-PICTURE_FRAMES = (32, 40, 48, 64)
+# The display scalings Windows offers, 100 % to 300 %, as DPIs: at each, every picture is drawn
+# from a frame made for its size, never stretched from another.
+SCALING_DPIS = (96, 120, 144, 168, 192, 216, 240, 288)
+
+
+def at_dpi(pixels, dpi):
+    """Pixels at 96 DPI at dpi, rounded as MulDiv rounds (exact at every step above)."""
+    return (pixels * dpi + 48) // 96
+
+
+# A button's picture: 32 px at 96 DPI, scaled with the DPI.
+PICTURE_FRAMES = tuple(sorted({at_dpi(32, dpi) for dpi in SCALING_DPIS}))
+# The application icon's: the window's small icon (caption) and large one (Alt+Tab, taskbar) at
+# each DPI, as Windows sizes them (SM_CXSMICON, 16 px scaled and rounded down to even, and
+# SM_CXICON, 32 px scaled), and Explorer's largest view of the exe.
+APP_FRAMES = tuple(sorted({at_dpi(16, dpi) & ~1 for dpi in SCALING_DPIS} |
+                          {at_dpi(32, dpi) for dpi in SCALING_DPIS} | {256}))
 # The largest frame with 16 colours; the larger ones are 32-bit PNG images.
 LARGEST_4_BIT = 32
 
