@@ -265,6 +265,12 @@ class LauncherTest(unittest.TestCase):
         self.window = self.wait_window(timeout=40)
         return self.launcher
 
+    def start_launcher_at(self, dpi, **start):
+        """Starts the launcher again with the system at dpi, which takes a wineserver of its own."""
+        self._end_launcher()
+        self.session.set_dpi(dpi)
+        return self.start_launcher(**start)
+
     def spawn_launcher(self, exe, command, log_name, **env):
         """Starts the command that runs exe, the launcher or a program built like it, and goes on
         at once."""

@@ -126,9 +126,7 @@ class IconFrameTest(LauncherTest):
         # takes as it is.
         for dpi in SCALING_DPIS:
             with self.subTest(dpi=dpi):
-                self._end_launcher()
-                self.session.set_dpi(dpi)
-                self.start_launcher()
+                self.start_launcher_at(dpi)
                 window = self.describe()
                 shot = client_shot(self, window)
                 shot.save(self.logs / f"{self._testMethodName}-{dpi}.png")

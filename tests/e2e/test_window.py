@@ -143,9 +143,7 @@ class WindowIconsTest(LauncherTest):
     def test_caption_and_taskbar_show_the_trefoil_s_frames_for_the_dpi_it_opens_at(self):
         for dpi in SCALING_DPIS:
             with self.subTest(dpi=dpi):
-                self._end_launcher()
-                self.session.set_dpi(dpi)
-                self.start_launcher()
+                self.start_launcher_at(dpi)
                 assert_window_icons(self, dpi)
 
     def test_moved_to_each_dpi_it_takes_the_frames_for_it_and_frees_the_old_once_replaced(self):
