@@ -32,7 +32,9 @@ MINIMAL_CAPTION = "GROMEL BENCH: MINIMAL WINDOW"
 OWN_WORK_GOAL = 1.15  # window created to visible, against the floor: window, controls, explode
 STARTUP_GOAL = 1.15   # the whole start, against the same floor
 MEMORY_GOAL = 1.25    # against the minimal window
-EXE_GOAL_BYTES = 238592  # 233 KB
+# 263.5 KB: with the icons' frames for every scaling (30208 bytes) and the window's own icons
+# at its DPI (1024)
+EXE_GOAL_BYTES = 269824
 EFFECT_GOAL = 1.05    # against the bare Rectangle calls
 EFFECT_WARMUP_PAIRS = 10
 MONITOR_DPI = 144  # a monitor of its own scale, where the system DPI is 96

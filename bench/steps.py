@@ -31,7 +31,6 @@ STEP_OF_CALL = {
     "CreateFontIndirectW": "fonts",
     "CreateCompatibleDC": "fonts",
     "DeleteDC": "fonts",
-    "SendMessageW": "fonts",
     "DrawTextW": "fonts",
     "GetTextExtentPoint32W": "fonts",
     "GetDC": "explode",
@@ -86,6 +85,10 @@ def step_of(calls, i):
         return None
     if call.name == "GetDC" and call.argument != 0:
         return None
+    if call.name == "SendMessageW":
+        # Before the first control, the window is sent its icons (WM_SETICON); then the fonts.
+        windows = [j for j, c in enumerate(calls) if c.name == "CreateWindowExW"]
+        return "icons" if len(windows) < 2 or i < windows[1] else "fonts"
     return STEP_OF_CALL.get(call.name)
 
 

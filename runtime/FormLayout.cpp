@@ -8,6 +8,7 @@
 
 #include "runtime/Dpi.h"
 #include "runtime/ErrorReport.h"
+#include "runtime/FormIcons.h"
 #include "runtime/FormWindowStyle.h"
 #include "runtime/PictureButton.h"
 #include "runtime/TextFit.h"
@@ -20,19 +21,14 @@ constexpr wchar_t kWindowFailed[] = L"The window could not be created.";
 // More changes than one move across monitors can bring, each from inside the one before.
 constexpr std::size_t kMostLayoutsOfOneMove = 8;
 
-void RegisterFormClass(HINSTANCE hinst, const FormDescription& description, WNDPROC proc) {
+void RegisterFormClass(HINSTANCE hinst, WNDPROC proc) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = proc;
     wc.hInstance = hinst;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kFormClass;
-    // Shared icons: the system frees them with the module.
-    wc.hIcon = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId),
-                                             IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(hinst, MAKEINTRESOURCEW(description.iconId),
-                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    // No class icons: the window has its own, for its DPI.
     // No background brush: WM_PAINT covers every pixel, so nothing is erased first.
     if (!RegisterClassExW(&wc)) throw Win32Error(kWindowFailed);
 }
@@ -163,6 +159,7 @@ void LayOutAt(FormState& form, const DpiMove& move, bool takesSuggestedRectangle
         InvalidateRect(c.hwnd, nullptr, TRUE);
     }
     LoadPictures(form);
+    GiveWindowIcons(form);
     InvalidateRect(form.window.get(), nullptr, FALSE);
 }
 
@@ -181,9 +178,11 @@ void LoadPictures(FormState& form) {
 }
 
 void CreateFormWindow(FormState& form, WNDPROC proc) {
-    RegisterFormClass(form.hinst, *form.description, proc);
+    RegisterFormClass(form.hinst, proc);
     // A window opens at the system DPI unless per-monitor scaling puts it on another.
     form.dpi = SystemDpi();
+    // Before the window, as a class's icons would be: it mostly opens at that DPI.
+    form.icons = LoadWindowIcons(form.hinst, form.description->iconId, form.dpi);
     PixelRect place = FirstPlace(form);
     if (!CreateWindowExW(kFormExStyle, kFormClass, form.description->caption, kFormStyle,
                          place.left, place.top, place.Width(), place.Height(), nullptr, nullptr,
@@ -197,6 +196,7 @@ void CreateFormWindow(FormState& form, WNDPROC proc) {
     } else {
         MakeClientAreaExact(form);
     }
+    GiveWindowIcons(form);
 }
 
 void CreateControls(FormState& form) {

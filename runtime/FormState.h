@@ -10,6 +10,7 @@
 
 #include "runtime/BackgroundPicture.h"
 #include "runtime/Form.h"
+#include "runtime/FormIcons.h"
 #include "runtime/PictureThread.h"
 #include "runtime/Win32Handles.h"
 #include "runtime/core/FormDescription.h"
@@ -62,6 +63,7 @@ struct FormState {
     std::size_t controlCount = 0;
     HWND lastFocus = nullptr;  // given back the focus when the window is activated again
     UniqueFont font;           // the default interface font at the window's DPI
+    WindowIcons icons;         // given to the window, or loaded for it until it has been created
     BackgroundPicture picture;
     // Loads the background and the controls' pictures until the window shows; then the form
     // takes them, whole.

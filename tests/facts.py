@@ -20,11 +20,50 @@ class Fact(str):
         return Fact(str.format(self, *args, **kwargs))
 
 
+class Icon(Fact):
+    """An icon file in resources/, and what its 32 px picture shows: the colours, of the standard
+    16-colour palette, that it holds at least."""
+
+    def __new__(cls, file, colours):
+        icon = super().__new__(cls, file)
+        icon.colours = frozenset(colours)
+        return icon
+
+
 CAPTION = Fact("GROMEL: BY PELLITOR")
 # The window's client area in twips, 15 to a pixel at 96 DPI.
 CLIENT_TWIPS = (8985, 6675)
 # The background colour: the system colour COLOR_BTNTEXT, which the effects paint with.
 BACK_COLOR_INDEX = 18
+
+# The display scalings Windows offers (Settings, Display, Scale), 100 % to 300 %, as DPIs.
+SCALING_DPIS = (96, 120, 144, 168, 192, 216, 240, 288)
+
+
+def px(pixels, dpi):
+    """Pixels at 96 DPI scaled to dpi, to the nearest, halves away from zero."""
+    return (pixels * dpi + 48) // 96
+
+
+# A picture button's picture is this many pixels square at 96 DPI, scaled with the DPI.
+PICTURE_SIZE = 32
+
+
+def window_icon_sizes(dpi):
+    """The window's small icon (its caption's) and large one (Alt+Tab's and the taskbar's) at dpi,
+    as Windows sizes them: SM_CXSMICON is MulDiv(16, dpi, 96) rounded down to even, SM_CXICON
+    MulDiv(32, dpi, 96), at the system DPI and, from Windows 10 1607 on, at any DPI asked
+    (Windows' record: Wine's dlls/user32/tests/sysparams.c, test_GetSystemMetrics and
+    test_metrics_for_dpi)."""
+    return px(16, dpi) & ~1, px(32, dpi)
+
+
+# Colours of the standard 16-colour palette, by their index in it.
+BLACK, SILVER, RED, YELLOW, BLUE, WHITE = 0, 7, 9, 11, 12, 15
+# The application icon, the exe's in the shell and the window's own: a yellow trefoil on black.
+APP_ICON = Icon("app.ico", colours=(BLACK, YELLOW))
+# Explorer's largest view of the exe's icon.
+EXPLORER_ICON_SIZE = 256
 
 # The game's program as the launch lines name it, without its extension; the level; the switch
 # that a skill follows.
@@ -41,7 +80,7 @@ class Control:
     text: str     # caption or text
     twips: tuple  # left, top, width, height
     skill: int = None  # a difficulty button's skill
-    icon: str = None   # a picture button's picture, in resources/
+    icon: Icon = None  # a picture button's picture
 
     def __post_init__(self):
         object.__setattr__(self, "name", Fact(self.name))
@@ -51,13 +90,13 @@ class Control:
 # In tab order: the focus starts on the first.
 CONTROLS = (
     Control("Command1", 101, "button", "READY FOR ACTION", (1920, 5040, 1215, 1095),
-            skill=2, icon="command1.ico"),
+            skill=2, icon=Icon("command1.ico", colours=(BLUE, WHITE))),
     Control("Text1", 104, "edit", "   SELECT YOUR DIFFICULTY SETTING AND START ROCKIN !",
             (1680, 6240, 4935, 285)),
     Control("Command2", 102, "button", "LET'S KICK SOME ASS", (3600, 5040, 1215, 1095),
-            skill=3, icon="command2.ico"),
+            skill=3, icon=Icon("command2.ico", colours=(BLACK, YELLOW, BLUE))),
     Control("Command3", 103, "button", "IMPOSSIBLE!", (5160, 5040, 1215, 1095),
-            skill=4, icon="command3.ico"),
+            skill=4, icon=Icon("command3.ico", colours=(BLACK, SILVER, RED, WHITE))),
 )
 # Enter presses it wherever the focus is not on another button.
 DEFAULT_BUTTON = Fact("Command3")
@@ -73,6 +112,11 @@ TEXT_FIELDS = tuple(c.name for c in CONTROLS if c.kind == "edit")
 GAME = Fact(GAME_COMMAND + ".exe")
 COMMAND_LINES = {c.name: Fact(f"{GAME_COMMAND} map {LEVEL} {SKILL_SWITCH}{c.skill}")
                  for c in CONTROLS if c.skill is not None}
+# Every icon file, and its frames in pixels: a frame for each size a scaling asks for.
+APP_ICON_FRAMES = tuple(sorted({size for dpi in SCALING_DPIS for size in window_icon_sizes(dpi)} |
+                               {EXPLORER_ICON_SIZE}))
+PICTURE_FRAMES = tuple(sorted({px(PICTURE_SIZE, dpi) for dpi in SCALING_DPIS}))
+ICON_FRAMES = {APP_ICON: APP_ICON_FRAMES, **{c.icon: PICTURE_FRAMES for c in CONTROLS if c.icon}}
 
 # ---- messages ----
 START_FAILED = Fact("The game could not be started.")

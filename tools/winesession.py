@@ -22,10 +22,10 @@ RELAY_INCLUDE = ";".join([
     "kernel32.SetDllDirectoryW", "kernelbase.SetDllDirectoryW",
     "kernel32.CreateThread", "kernelbase.CreateThread",
     "kernel32.WaitForSingleObject", "kernelbase.WaitForSingleObject",
-    "user32.LoadImageW", "user32.DestroyIcon",
+    "user32.LoadImageW", "user32.DestroyIcon", "user32.SendMessageW",
     "user32.EnableNonClientDpiScaling",
 ])
-READY_MARK = "gromel-prefix-ready-9"
+READY_MARK = "gromel-prefix-ready-10"
 # Files of a prepared prefix that Wine only reads once the prefix is made: its DLLs, programs,
 # code pages and fonts, 1.3 GB of the 1.3 GB. A copy links them; everything else is copied.
 SHARED_SUFFIXES = {".dll", ".exe", ".drv", ".sys", ".nls", ".ttf", ".ttc", ".fon", ".vxd",

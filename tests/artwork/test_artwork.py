@@ -5,6 +5,7 @@ byte for byte, and the parts of the picture's layout that the window relies on.
     ctest --preset native -R artwork
 """
 
+import glob
 import os
 import struct
 import subprocess
@@ -12,11 +13,16 @@ import sys
 import tempfile
 import unittest
 
+from facts import APP_ICON, BLACK, ICON_FRAMES, YELLOW
+
 # Handed over by ctest.
 RESOURCES = os.environ["GROMEL_RESOURCES"]
 GENERATOR = os.environ["GROMEL_ARTWORK_GENERATOR"]
-FILES = ["background.jpg", "app.ico", "command1.ico", "command2.ico", "command3.ico"]
-ICONS = FILES[1:]
+ICONS = list(ICON_FRAMES)
+FILES = ["background.jpg", *ICONS]
+# Frames up to the design's 32 px picture have its 16 colours; the larger ones are 32-bit PNG
+# images, with smooth edges.
+LARGEST_4_BIT = 32
 
 VGA = [
     (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
@@ -123,51 +129,53 @@ class Formats(unittest.TestCase):
         self.assertEqual((w, h, depth, colour_type), (size, size, 8, 6))  # 8-bit RGBA
         self.assertEqual(e["bits"], 32)
 
-    def test_icons_have_a_32_pixel_4_bit_image_and_the_large_png_images(self):
-        for name in ICONS:
+    def test_the_icon_files_are_the_ones_the_launcher_has(self):
+        present = {os.path.basename(f) for f in glob.glob(os.path.join(RESOURCES, "*.ico"))}
+        self.assertEqual(present, set(ICONS), "the icon files in resources/")
+
+    def test_each_icon_holds_its_frames_16_colour_up_to_32_pixels_and_png_above(self):
+        for name, frames in ICON_FRAMES.items():
             with self.subTest(icon=name):
                 entries = ico_entries(read(name))
-                bmp = {e["w"]: e for e in entries if e["data"][:4] == struct.pack("<I", 40)}
-                png = {e["w"]: e for e in entries if e["data"][:4] == b"\x89PNG"}
-                self.assertIn(32, bmp)
-                self.check_bmp4(bmp[32], 32)
-                for s in (40, 48, 64):
-                    self.assertIn(s, png)
-                    self.check_png32(png[s], s)
-                if name == "app.ico":
-                    for s in (16, 24):
-                        self.assertIn(s, bmp)
-                        self.check_bmp4(bmp[s], s)
-                    self.assertIn(256, png)
-                    self.check_png32(png[256], 256)
+                self.assertEqual([e["w"] for e in entries], sorted(frames),
+                                 "the frames, smallest first")
+                for e in entries:
+                    self.assertEqual(e["h"], e["w"], "square")
+                    if e["w"] <= LARGEST_4_BIT:
+                        self.assertEqual(e["data"][:4], struct.pack("<I", 40),
+                                         f"{e['w']} px: a bitmap")
+                        self.check_bmp4(e, e["w"])
+                    else:
+                        self.check_png32(e, e["w"])
 
     def test_icons_fit_the_budget(self):
-        self.assertLess(sum(len(read(n)) for n in ICONS), 24 * 1024)
+        # A frame of its own for each size that a scaling from 100 % to 300 % asks for: 51 KB.
+        self.assertLess(sum(len(read(n)) for n in ICONS), 53 * 1024)
 
     def test_icons_are_what_they_show(self):
         """The 32 x 32 images' colours: yellow on black, white on blue, red shield on black."""
         from PIL import Image
-        expect = {"app.ico": {0, 11}, "command1.ico": {12, 15}, "command2.ico": {0, 11, 12},
-                  "command3.ico": {0, 7, 9, 15}}
-        for name, want in expect.items():
-            with self.subTest(icon=name):
-                e = [e for e in ico_entries(read(name)) if e["w"] == 32][0]
+        for icon in ICONS:
+            with self.subTest(icon=icon):
+                e = [e for e in ico_entries(read(icon)) if e["w"] == 32][0]
                 d = e["data"]
                 rows = d[104:104 + 16 * 32]
                 used = {b >> 4 for b in rows} | {b & 15 for b in rows}
-                self.assertTrue(want <= used, "colours %s, wanted at least %s" % (used, want))
+                self.assertTrue(icon.colours <= used,
+                                "colours %s, wanted at least %s" % (used, set(icon.colours)))
         # the decoded image is upright: the app trefoil's lower blade is at the bottom centre
-        with Image.open(os.path.join(RESOURCES, "app.ico")) as im:
+        with Image.open(os.path.join(RESOURCES, APP_ICON)) as im:
             im.size = (32, 32)
             px = im.convert("RGB").load()
-            self.assertEqual(px[16, 28], (255, 255, 0))
-            self.assertEqual(px[16, 3], (0, 0, 0))
+            self.assertEqual(px[16, 28], VGA[YELLOW])
+            self.assertEqual(px[16, 3], VGA[BLACK])
 
 
 class Reproducible(unittest.TestCase):
     def test_generator_reproduces_the_committed_files(self):
         with tempfile.TemporaryDirectory() as out:
             subprocess.run([sys.executable, GENERATOR, "--out", out], check=True)
+            self.assertEqual(set(os.listdir(out)), set(FILES), "the files it makes")
             for name in FILES:
                 with self.subTest(file=name):
                     self.assertEqual(read(name, out), read(name), "%s differs from the committed one" % name)

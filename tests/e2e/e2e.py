@@ -13,7 +13,7 @@ from pathlib import Path, PureWindowsPath
 import pefile
 
 import facts
-from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME
+from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, px  # noqa: F401 (px for the suites)
 from winesession import DESKTOP_SIZE, WineSession, install_program
 
 INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0
@@ -27,11 +27,6 @@ DRIVER_ENVIRONMENT = {
 def twips_to_pixels(twips, dpi):
     """The nearest pixel, halves away from zero (all our twips are positive)."""
     return (twips * dpi + 720) // 1440
-
-
-def px(pixels, dpi):
-    """Pixels at 96 DPI scaled to dpi, to the nearest, halves away from zero."""
-    return (pixels * dpi + 48) // 96
 
 
 def layout(dpi):
@@ -269,6 +264,12 @@ class LauncherTest(unittest.TestCase):
                             WINEDEBUG=debug, **env)
         self.window = self.wait_window(timeout=40)
         return self.launcher
+
+    def start_launcher_at(self, dpi, **start):
+        """Starts the launcher again with the system at dpi, which takes a wineserver of its own."""
+        self._end_launcher()
+        self.session.set_dpi(dpi)
+        return self.start_launcher(**start)
 
     def spawn_launcher(self, exe, command, log_name, **env):
         """Starts the command that runs exe, the launcher or a program built like it, and goes on

@@ -1,11 +1,12 @@
-"""What the window shows, from screenshots: picture, band, picture buttons and text field, at 96 and 144 DPI."""
+"""What the window shows, from screenshots: picture, band, picture buttons and text field, at 96 and
+144 DPI, and each button's picture at every scaling."""
 
 import unittest
 
 from PIL import Image, ImageChops, ImageStat
 
 from e2e import LauncherTest, children_by_name, control_rects, layout, px, required_path
-from facts import BUTTONS, CLIENT_TWIPS, CONTROL, TEXT_FIELDS
+from facts import BUTTONS, CLIENT_TWIPS, CONTROL, PICTURE_SIZE, SCALING_DPIS, TEXT_FIELDS
 from screens import client_shot, find_picture, icon_image, ink, last_character_shown
 
 RESOURCES = required_path("GROMEL_RESOURCES")
@@ -117,23 +118,22 @@ class HighDpiLookTest(LookTest):
 
 
 class IconFrameTest(LauncherTest):
-    # Room for the whole window at 200 %, buttons and all.
+    # Room for the whole window at 300 %, buttons and all.
     desktop_size = (2048, 1536)
 
     def test_each_button_shows_its_icon_s_frame_for_the_size_at_every_dpi(self):
-        # The icon files hold frames of 32, 40, 48 and 64 px: the sizes at 96, 120, 144 and
-        # 192 DPI, each of which LoadImage takes as it is.
-        for dpi in (120, 192):
+        # The icon files hold a frame of the picture's size at each scaling, which LoadImage
+        # takes as it is.
+        for dpi in SCALING_DPIS:
             with self.subTest(dpi=dpi):
-                self._end_launcher()
-                self.session.set_dpi(dpi)
-                self.start_launcher()
+                self.start_launcher_at(dpi)
                 window = self.describe()
                 shot = client_shot(self, window)
+                shot.save(self.logs / f"{self._testMethodName}-{dpi}.png")
                 rects = control_rects(window)
                 for button in BUTTONS:
                     score, _, _ = icon_frame_on_face(shot.crop(rects[button]), CONTROL[button].icon,
-                                                     px(32, dpi))
+                                                     px(PICTURE_SIZE, dpi))
                     self.assertLess(score, ICON_FRAME_DIFFERENCE, f"{button}'s picture")
 
 

@@ -40,9 +40,7 @@ class ScalingTest(LauncherTest):
     def test_every_text_shows_whole_inside_its_control(self):
         for dpi in DPIS:
             with self.subTest(dpi=dpi):
-                self._end_launcher()
-                self.session.set_dpi(dpi)
-                self.start_launcher()
+                self.start_launcher_at(dpi)
                 window = self.describe()
                 self.assertEqual(window["dpi"], dpi)
                 client, rects = layout(dpi)
@@ -76,9 +74,7 @@ class LargeWindowTest(LauncherTest):
         width, height = DESKTOP_SIZE  # the work area: Wine's desktop has no taskbar
         for dpi in (144, 168, 192, 288):
             with self.subTest(dpi=dpi):
-                self._end_launcher()
-                self.session.set_dpi(dpi)
-                self.start_launcher()
+                self.start_launcher_at(dpi)
                 r = self.describe()["windowRect"]
                 outer = (r["right"] - r["left"], r["bottom"] - r["top"])
                 for start, length, room in ((r["left"], outer[0], width),

@@ -6,25 +6,47 @@ import unittest
 from PIL import Image
 
 from e2e import LauncherTest, children_by_name, control_rects, layout, rect_of, required_path
-from facts import (BUTTONS, CAPTION, CONTROLS, DEFAULT_BUTTON, TAB_ORDER, TOOLTIP,
-                   TOOLTIP_CONTROL)
+from facts import (APP_ICON, BUTTONS, CAPTION, CONTROLS, DEFAULT_BUTTON, SCALING_DPIS, TAB_ORDER,
+                   TOOLTIP, TOOLTIP_CONTROL, window_icon_sizes)
 from peresources import ico_image
 from winesession import DESKTOP_SIZE
 
-APP_ICON = required_path("GROMEL_RESOURCES") / "app.ico"
+APP_ICON_FILE = required_path("GROMEL_RESOURCES") / APP_ICON
 BACKGROUNDS = {"onBlack": (0, 0, 0), "onWhite": (255, 255, 255)}
+IMAGE_ICON, WM_SETICON, ICON_SMALL, ICON_BIG = 1, 0x0080, 0, 1
 
 
 def app_icon_drawn(size, back):
     """app.ico's image of that size drawn on a plain background, as the driver prints an icon:
     RRGGBB for each pixel, top row first."""
-    image = Image.open(io.BytesIO(ico_image(APP_ICON.read_bytes(), size))).convert("RGBA")
+    image = Image.open(io.BytesIO(ico_image(APP_ICON_FILE.read_bytes(), size))).convert("RGBA")
     drawn = Image.alpha_composite(Image.new("RGBA", image.size, back + (255,)), image)
     return "".join(f"{r:02X}{g:02X}{b:02X}" for r, g, b in drawn.convert("RGB").getdata())
 
 
 def pixels(rows):
     return [rows[i:i + 6] for i in range(0, len(rows), 6)]
+
+
+def assert_window_icons(test, dpi):
+    """The window's own small and large icons are app.ico's frames of the sizes Windows gives them
+    at dpi, and any icon of its class is one of app.ico's frames too: the caption shows the small
+    one, Alt+Tab and the taskbar the large one, where the window has them."""
+    icons = test.driver("icons")
+    for kind, size in zip(("smallIcon", "bigIcon"), window_icon_sizes(dpi)):
+        with test.subTest(icon=kind, dpi=dpi):
+            icon = icons[kind]
+            test.assertIsNotNone(icon, "the window has no such icon of its own")
+            test.assertEqual((icon["width"], icon["height"]), (size, size))
+    for source, icon in icons.items():
+        for background, back in BACKGROUNDS.items():
+            if icon:
+                with test.subTest(icon=source, background=background, dpi=dpi):
+                    got = pixels(icon[background])
+                    want = pixels(app_icon_drawn(icon["width"], back))
+                    test.assertEqual(len(got), len(want))
+                    differ = sum(a != b for a, b in zip(got, want))
+                    test.assertEqual(differ, 0, f"{differ} of {len(want)} pixels differ")
 
 
 class WindowTest(LauncherTest):
@@ -53,29 +75,6 @@ class WindowTest(LauncherTest):
         r = window["windowRect"]
         self.assertLessEqual(abs((r["left"] + r["right"]) - DESKTOP_SIZE[0]), 1)
         self.assertLessEqual(abs((r["top"] + r["bottom"]) - DESKTOP_SIZE[1]), 1)
-
-    def test_caption_and_taskbar_show_the_trefoil_as_the_exe_does(self):
-        # The system shows the window's own icons (WM_SETICON) where it has them, else its
-        # class's: the small one in the caption, the large one on the taskbar and in Alt+Tab.
-        self.start_launcher()
-        icons = self.driver("icons")
-        # At the system's small and large icon sizes at 96 DPI.
-        shown = {"caption": (icons["smallIcon"] or icons["classSmallIcon"], 16),
-                 "taskbar": (icons["bigIcon"] or icons["classIcon"], 32)}
-        for place, (icon, size) in shown.items():
-            with self.subTest(place=place):
-                self.assertIsNotNone(icon, "no icon")
-                self.assertEqual((icon["width"], icon["height"]), (size, size))
-        # Every icon the window has is app.ico's image of its size, pixel for pixel.
-        for source, icon in icons.items():
-            for background, back in BACKGROUNDS.items():
-                if icon:
-                    with self.subTest(icon=source, background=background):
-                        got = pixels(icon[background])
-                        want = pixels(app_icon_drawn(icon["width"], back))
-                        self.assertEqual(len(got), len(want))
-                        differ = sum(a != b for a, b in zip(got, want))
-                        self.assertEqual(differ, 0, f"{differ} of {len(want)} pixels differ")
 
     def test_resting_the_pointer_on_the_text_field_shows_its_tooltip(self):
         self.start_launcher()
@@ -134,6 +133,45 @@ class WindowTest(LauncherTest):
                 self.driver("reactivate")
                 self.assertEqual(self.describe()["focus"]["name"], focus)
         self.assert_still_running()
+
+
+class WindowIconsTest(LauncherTest):
+    """The window's own icons at every scaling, whether it opened there or was moved there: the
+    trefoil of the exe's icon, each from app.ico's frame made for its size, never another frame
+    stretched."""
+
+    def test_caption_and_taskbar_show_the_trefoil_s_frames_for_the_dpi_it_opens_at(self):
+        for dpi in SCALING_DPIS:
+            with self.subTest(dpi=dpi):
+                self.start_launcher_at(dpi)
+                assert_window_icons(self, dpi)
+
+    def test_moved_to_each_dpi_it_takes_the_frames_for_it_and_frees_the_old_once_replaced(self):
+        self.start_launcher(relay=True)
+        for dpi in SCALING_DPIS[1:] + SCALING_DPIS[:1]:
+            self.driver("dpichanged", str(dpi))
+            assert_window_icons(self, dpi)
+        self.driver("close")
+        self.assertEqual(self.wait_launcher_exit(), 0)
+        # Each icon it loads is destroyed once, by its end; one it gave the window, only once the
+        # window has another of that kind in its place (WM_SETICON), or has gone.
+        hwnd = self.window["hwnd"]
+        alive, held, gone = set(), {}, False
+        for call in self.relay():
+            if call.name == "LoadImageW" and call.args[2] == IMAGE_ICON and call.result:
+                alive.add(call.result)
+            elif call.name == "SendMessageW" and call.args[:2] == [hwnd, WM_SETICON]:
+                held[call.args[2]] = call.args[3]
+            elif call.name == "DestroyWindow" and call.args[0] == hwnd:
+                gone = True
+            elif call.name == "DestroyIcon":
+                icon = call.args[0]
+                self.assertIn(icon, alive, "an icon destroyed that is not loaded, or twice")
+                self.assertTrue(gone or icon not in held.values(),
+                                f"icon {icon:x} destroyed while the window has it")
+                alive.remove(icon)
+        self.assertEqual(set(held), {ICON_SMALL, ICON_BIG}, "the window is given both icons")
+        self.assertEqual({f"{icon:x}" for icon in alive}, set(), "icons never destroyed")
 
 
 if __name__ == "__main__":

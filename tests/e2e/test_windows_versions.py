@@ -9,18 +9,19 @@ import unittest
 
 from PIL import ImageChops
 
-from e2e import LauncherTest, control_rects, index_of, layout, rect_of, required_path
-from facts import CAPTION, COMMAND_LINES, GAME, START_FAILED
+from e2e import LauncherTest, control_rects, index_of, layout, px, rect_of, required_path
+from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, PICTURE_SIZE, START_FAILED,
+                   window_icon_sizes)
 from screens import client_shot
 from test_planted import (SYSTEM_FOLDERS, WINDOWS_DLL_ORDER, loaded_dlls, plant,
                           planted_dlls_that_ran, show_tooltip_to_load_comctl32)
+from test_window import IMAGE_ICON, assert_window_icons
 from windows_versions import WINDOWS_VERSIONS
 
 STATUS_STACK_BUFFER_OVERRUN = 0xC0000409
 EXCEPTION_NONCONTINUABLE = 1
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 FAST_FAIL_STACK_COOKIE_CHECK_FAILURE = 2
-IMAGE_ICON = 1
 # 0104:0108:Call window proc 00402020 (hwnd=0001005C,msg=WM_NCCREATE,wp=00000000,lp=0074f9e4)
 WINDOW_PROC = re.compile(r"^([0-9a-f]+):([0-9a-f]+):(Call|Ret)\s+window proc \w+ "
                          r"\(hwnd=([0-9A-Fa-f]+),msg=(\w+)")
@@ -129,18 +130,20 @@ class WindowsVersionsTest(LauncherTest):
                 self.start_launcher(version=version, monitor_dpi=144, relay=True)
                 want = 96 if version.dpi_protocol == "system" else 144
                 self.assert_shows(self.appearance(f"{version.name}-on-144"), want)
-                # The buttons' icons are loaded at that DPI. Those loaded for the system's, before
-                # the window had a DPI of its own, are let go before the window shows, with the
-                # rest of that set, not kept for the program's life.
+                # The icons it holds as it shows are those for its DPI: each button's picture and
+                # the window's small and large icons. Those loaded for the system's, before the
+                # window had a DPI of its own, are let go before the window shows, not kept for
+                # the program's life.
                 calls = self.relay()
-                shown = index_of(calls, "ShowWindow")
-                size = mul_div(32, want, 96)
-                icons = [c for c in calls[:shown]
-                         if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.args[5] == 0]
-                self.assertEqual([c.args[3:5] for c in icons if c.args[3] == size], [[size] * 2] * 3)
-                unused = {c.result for c in icons if c.args[3] != size}
-                destroyed = {c.args[0] for c in calls[:shown] if c.name == "DestroyIcon"}
-                self.assertEqual(unused - destroyed, set(), "icons for another DPI kept")
+                held = {}
+                for c in calls[:index_of(calls, "ShowWindow")]:
+                    if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.result:
+                        held[c.result] = c.args[3:5]
+                    elif c.name == "DestroyIcon":
+                        held.pop(c.args[0], None)
+                sizes = [px(PICTURE_SIZE, want)] * len(BUTTONS) + list(window_icon_sizes(want))
+                self.assertEqual(sorted(held.values()), sorted([s, s] for s in sizes),
+                                 "the icons held as the window shows, width and height")
 
     def test_a_move_to_a_monitor_of_another_dpi_is_laid_out_exactly_there(self):
         self.reference(120)
@@ -191,6 +194,29 @@ class WindowsVersionsTest(LauncherTest):
                     else [(form, (form, "WM_NCCREATE"))]
                 calls = frame_scaling_calls(self.launcher.log_err, int(self.window["pid"]))
                 self.assertEqual(calls, want, "once, for the form's window, inside its WM_NCCREATE")
+
+    def test_the_window_s_icons_are_the_frames_for_its_dpi_opened_there_and_moved_there(self):
+        # Windows gives a window's icons their sizes for a DPI from Windows 10 1607 on
+        # (GetSystemMetricsForDpi); before, only the system DPI's (GetSystemMetrics), which the
+        # launcher scales to the window's DPI as Windows would size them there: Windows 8.1 on
+        # a monitor of its own scale. Windows 7 has one DPI for every monitor.
+        self.at_dpi(96)
+        for version in WINDOWS_VERSIONS:
+            with self.subTest(version=version.name):
+                self.start_launcher(version=version, monitor_dpi=168)
+                if version.dpi_protocol == "system":
+                    assert_window_icons(self, 96)
+                    continue
+                assert_window_icons(self, 168)
+                move = ["216"]
+                if version.dpi_protocol == "v1":
+                    # No size query: Windows suggests the old rectangle scaled by the change.
+                    r = self.describe()["windowRect"]
+                    move += [str(r["left"]), str(r["top"]),
+                             str(r["left"] + mul_div(r["right"] - r["left"], 216, 168)),
+                             str(r["top"] + mul_div(r["bottom"] - r["top"], 216, 168)), "--v1"]
+                self.driver("dpichanged", *move)
+                assert_window_icons(self, 216)
 
     def test_without_a_picture_thread_the_window_shows_as_usual(self):
         # A thread that cannot be started (CreateThread failing for want of memory), and one

@@ -4,8 +4,8 @@ another DPI. Wine has the newest of everything; tools/as-windows.exe takes the r
 the launcher's process before it runs.
 
 Each function's first version is Microsoft's documentation's ("Requirements: minimum supported
-client"): GetDpiForSystem, GetDpiForWindow, AdjustWindowRectExForDpi and
-EnableNonClientDpiScaling from Windows 10 1607; GetDpiForMonitor, in shcore.dll, from Windows
+client"): GetDpiForSystem, GetDpiForWindow, AdjustWindowRectExForDpi, EnableNonClientDpiScaling
+and GetSystemMetricsForDpi from Windows 10 1607; GetDpiForMonitor, in shcore.dll, from Windows
 8.1; SetDefaultDllDirectories and the LOAD_LIBRARY_SEARCH_* flags from Windows 8, or 7 with
 KB2533623, without which LoadLibraryExW fails on the flags with ERROR_INVALID_PARAMETER; fast
 fail (int 29h, PF_FASTFAIL_AVAILABLE) from Windows 8. The DPI protocols ("High DPI Desktop
@@ -21,7 +21,7 @@ from dataclasses import dataclass
 from pathlib import PureWindowsPath
 
 DPI_PER_WINDOW = ("GetDpiForSystem", "GetDpiForWindow", "AdjustWindowRectExForDpi",
-                  "EnableNonClientDpiScaling")
+                  "EnableNonClientDpiScaling", "GetSystemMetricsForDpi")
 DLL_DIRECTORIES = ("SetDefaultDllDirectories", "AddDllDirectory", "RemoveDllDirectory")
 
 

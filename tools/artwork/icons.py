@@ -1,9 +1,9 @@
-"""The four icons: geometry in unit coordinates, rasterised per size.
+"""The icons' drawings: geometry in unit coordinates, rasterised per size.
 
 Each icon is a stack of shapes, each filled with one colour of the standard 16-colour
-Windows palette.  The 4-bit images take, for every pixel, the colour that covers most
-of an 8 x 8 grid of samples inside it (ties go to the shape drawn later), which keeps
-edges hard and thin strokes whole; the 32-bit images average the samples instead, for
+Windows palette.  The 4-bit images, up to 32 px, take, for every pixel, the colour that
+covers most of an 8 x 8 grid of samples inside it (ties go to the shape drawn later), which
+keeps edges hard and thin strokes whole; the 32-bit images average the samples instead, for
 smooth edges at the larger sizes.  The shapes are placed symmetrically about the
 centre line so that the small images are too.
 """
@@ -123,12 +123,33 @@ def shield_layers(size):
     ]
 
 
+# By the name of the icon file each one draws.
 ICONS = {
     "app": app_layers,
     "command1": wheelchair_layers,
     "command2": hazard_layers,
     "command3": shield_layers,
 }
+
+# The display scalings Windows offers, 100 % to 300 %, as DPIs: at each, every picture is drawn
+# from a frame made for its size, never stretched from another.
+SCALING_DPIS = (96, 120, 144, 168, 192, 216, 240, 288)
+
+
+def at_dpi(pixels, dpi):
+    """Pixels at 96 DPI at dpi, rounded as MulDiv rounds (exact at every step above)."""
+    return (pixels * dpi + 48) // 96
+
+
+# A button's picture: 32 px at 96 DPI, scaled with the DPI.
+PICTURE_FRAMES = tuple(sorted({at_dpi(32, dpi) for dpi in SCALING_DPIS}))
+# The application icon's: the window's small icon (caption) and large one (Alt+Tab, taskbar) at
+# each DPI, as Windows sizes them (SM_CXSMICON, 16 px scaled and rounded down to even, and
+# SM_CXICON, 32 px scaled), and Explorer's largest view of the exe.
+APP_FRAMES = tuple(sorted({at_dpi(16, dpi) & ~1 for dpi in SCALING_DPIS} |
+                          {at_dpi(32, dpi) for dpi in SCALING_DPIS} | {256}))
+# The largest frame with 16 colours; the larger ones are 32-bit PNG images.
+LARGEST_4_BIT = 32
 
 
 def _samples(size, ss):
@@ -179,13 +200,15 @@ def raster32(layers, size, ss=8):
     return np.concatenate([rgb8, alpha], axis=2)
 
 
-def build_ico(name):
+def build_ico(name, frames):
+    """The .ico file of the named drawing, with a frame of each size."""
     layers_for = ICONS[name]
     images = []
-    bmp_sizes = (16, 24, 32) if name == "app" else (32,)
-    png_sizes = (40, 48, 64, 256) if name == "app" else (40, 48, 64)
-    for s in bmp_sizes:
-        images.append((s, s, 4, 16, icowriter.bmp4(raster4(layers_for(s), s), VGA)))
-    for s in png_sizes:
-        images.append((s, s, 32, 0, icowriter.png32(raster32(layers_for(s), s, 8 if s <= 64 else 4))))
+    for s in sorted(frames):
+        if s <= LARGEST_4_BIT:
+            images.append((s, s, 4, 16, icowriter.bmp4(raster4(layers_for(s), s), VGA)))
+        else:
+            # Fewer samples for Explorer's 256 px frame: 8 x 8 would be four million.
+            ss = 8 if s < 256 else 4
+            images.append((s, s, 32, 0, icowriter.png32(raster32(layers_for(s), s, ss))))
     return icowriter.ico(images)
