@@ -14,6 +14,8 @@ from screens import client_shot
 RESOURCES = required_path("GROMEL_RESOURCES")
 BACK = (0, 0, 0)  # the form's background colour, in the band the picture leaves
 BRIGHT = 20  # a grey level above this is the picture's, not the background's
+# DEFAULT_GUI_FONT's lfHeight on Windows: 8 pt at each DPI, -MulDiv(8, dpi, 72).
+INTERFACE_FONT_HEIGHT = {96: -11, 120: -13, 144: -16, 168: -19, 192: -21}
 
 
 def outer_size(rect):
@@ -149,6 +151,33 @@ class DpiChangeTest(LauncherTest):
         self.assertEqual(done["nestedSent"], 2, "the first change, sent again, stops the moves")
         self.assert_laid_out_at(120, opened[120]["fonts"], corner=second[:2])
         self.assert_still_running()
+
+    def test_the_interface_font_is_the_one_windows_makes_at_each_dpi(self):
+        # Windows makes the stock GUI font from its point size at each DPI, not by scaling its
+        # pixels: DEFAULT_GUI_FONT is 8 pt, lfHeight -11 at 96 DPI and -13 at 120 (Windows' own
+        # record: wine-mirror/wine dlls/gdi32/tests/font.c, test_stock_fonts, the
+        # DEFAULT_GUI_FONT rows, which pass on Windows). Wine 8 scales its stock font linearly
+        # (-14 at 120, -17 at 144), so only the launcher's own rule gives Windows' heights here,
+        # on a launcher opened at a DPI as on one moved there.
+        opened = {}
+        for system, dpi in ((96, 96), (120, 120), (144, 144), (168, 168), (192, 192),
+                            (96, 120), (96, 144), (96, 168), (96, 192), (120, 96), (144, 120)):
+            with self.subTest(system=system, dpi=dpi):
+                self._end_launcher()
+                self.session.set_dpi(system)
+                self.start_launcher()
+                if dpi != system:
+                    self.driver("dpichanged", str(dpi))
+                fonts = self.driver("fonts")
+                # Each control has that font, or the largest smaller size its text fits.
+                self.assertEqual(min(fonts.values()), INTERFACE_FONT_HEIGHT[dpi],
+                                 f"the 8 pt font at that DPI: {fonts}")
+                if dpi == system:
+                    opened[dpi] = fonts
+                else:
+                    self.assertEqual(fonts, opened[dpi], "as a launcher opened there has them")
+        self.assert_still_running()
+
 
 if __name__ == "__main__":
     unittest.main()
