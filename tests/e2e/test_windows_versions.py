@@ -9,7 +9,7 @@ import unittest
 
 from PIL import ImageChops
 
-from e2e import LauncherTest, control_rects, index_of, layout, rect_of, required_path
+from e2e import LauncherTest, control_rects, index_of, layout, px, rect_of, required_path
 from facts import CAPTION, COMMAND_LINES, GAME, START_FAILED
 from screens import client_shot
 from test_planted import (SYSTEM_FOLDERS, WINDOWS_DLL_ORDER, loaded_dlls, plant,
@@ -32,6 +32,12 @@ FRAME_SCALING = re.compile(r"^([0-9a-f]+):([0-9a-f]+):Call user32\.EnableNonClie
 def mul_div(value, numerator, denominator):
     """Windows' MulDiv for positive values: the nearest, halves away from zero."""
     return (2 * value * numerator + denominator) // (2 * denominator)
+
+
+def picture_stride(width):
+    """The bytes of one row of the picture as the launcher keeps it: three a pixel, rows padded
+    to four bytes, as a DIB's."""
+    return (width * 3 + 3) // 4 * 4
 
 
 def frame_scaling_calls(trace, pid):
@@ -129,18 +135,36 @@ class WindowsVersionsTest(LauncherTest):
                 self.start_launcher(version=version, monitor_dpi=144, relay=True)
                 want = 96 if version.dpi_protocol == "system" else 144
                 self.assert_shows(self.appearance(f"{version.name}-on-144"), want)
-                # The buttons' icons are loaded at that DPI. Those loaded for the system's, before
-                # the window had a DPI of its own, are let go before the window shows, with the
-                # rest of that set, not kept for the program's life.
+                # The buttons' icons are loaded at that DPI. The pictures loaded for the system's,
+                # on the pictures' thread before the window had a DPI of its own, are let go, the
+                # background and every icon, before the first of the window's own is loaded, so
+                # that the two sets are never held at once.
                 calls = self.relay()
                 shown = index_of(calls, "ShowWindow")
+                main = calls[shown].tid
                 size = mul_div(32, want, 96)
                 icons = [c for c in calls[:shown]
                          if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.args[5] == 0]
                 self.assertEqual([c.args[3:5] for c in icons if c.args[3] == size], [[size] * 2] * 3)
+                if want == 96:
+                    continue
+                loads = [i for i, c in enumerate(calls[:shown]) if c.tid == main and
+                         (c.name == "FindResourceW" or c in icons and c.args[3] == size)]
+                self.assertTrue(loads, "the window's own pictures are loaded on the main thread")
+                before = calls[:loads[0]]
                 unused = {c.result for c in icons if c.args[3] != size}
-                destroyed = {c.args[0] for c in calls[:shown] if c.name == "DestroyIcon"}
+                destroyed = {c.args[0] for c in before if c.name == "DestroyIcon"}
                 self.assertEqual(unused - destroyed, set(), "icons for another DPI kept")
+                # The background's rows: one allocation of the thread's, at the system DPI's size,
+                # given back by the main thread.
+                rows = [px(404, 96), picture_stride(px(616, 96))]
+                background = [c.result for c in calls if c.tid != main and c.name == "calloc"
+                              and c.args == rows]
+                freed = [c.args[0] for c in calls if c.tid == main and c.name == "free"]
+                self.assertEqual(len([b for b in background if b in freed]), 1,
+                                 "the background for the system DPI, given back by the window")
+                self.assertTrue(set(background) & {c.args[0] for c in before if c.name == "free"},
+                                "the background for another DPI kept")
 
     def test_a_move_to_a_monitor_of_another_dpi_is_laid_out_exactly_there(self):
         self.reference(120)
