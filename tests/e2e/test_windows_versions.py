@@ -197,13 +197,15 @@ class WindowsVersionsTest(LauncherTest):
                     self.assert_shows(seen, dpi)
                 self.assert_still_running()
 
-    def test_the_frame_is_scaled_with_the_dpi_as_windows_asks_it_to_be(self):
+    def test_the_frame_s_scaling_is_asked_for_once_in_the_form_s_wm_nccreate(self):
         # "Non-client scaling for top-level windows is not enabled by default. You must call this
         # API to enable it for each individual top-level window", which "must be called during
         # the initialization of that window", from its WM_NCCREATE (EnableNonClientDpiScaling's
         # documentation). Per-monitor v1 on Windows 10 1607 draws the frame at the system's
         # metrics otherwise, where the layout's sizes have it at the window's DPI; v2 (1703 on)
         # scales it anyway. Before 1607 there is no such function, and nothing else changes.
+        # Wine's is a stub that scales nothing: the call itself, where and for which window it is
+        # made, is what is checked.
         self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
