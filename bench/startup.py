@@ -95,6 +95,19 @@ def wait_reaped(process, timeout=STEP_TIMEOUT):
         time.sleep(0.005)
 
 
+def with_builds_swapped(order):
+    """The order with the builds of each program (the programs of one caption) moved one place on
+    among themselves, each into the place of the next."""
+    places = {}
+    for i, program in enumerate(order):
+        places.setdefault(program.caption, []).append(i)
+    swapped = list(order)
+    for group in places.values():
+        for i, j in zip(group, group[1:] + group[:1]):
+            swapped[j] = order[i]
+    return swapped
+
+
 class StartupBench:
     def __init__(self, session, watcher_exe, programs):
         self.session = session
@@ -170,9 +183,14 @@ class StartupBench:
         time.sleep(SETTLE_SECONDS)
         samples = {p.name: [] for p in self.programs}
         for n in range(rounds):
-            # Each program takes each place in the order in turn.
+            # Each program takes each place in the order in turn, and builds of one program swap
+            # places every other round: each follows the other as often as it is followed by it.
+            # A program started right after another build of itself times its first pointer move
+            # a fifth slower, so a fixed order alone made two copies of one exe differ that much.
             shift = n % len(self.programs)
             order = self.programs[shift:] + self.programs[:shift]
+            if n % 2:
+                order = with_builds_swapped(order)
             for program in order:
                 sample, since_start = self.run_once(program)
                 if n >= warmup:

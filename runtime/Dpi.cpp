@@ -3,6 +3,8 @@
 
 #include "runtime/Dpi.h"
 
+#include <algorithm>
+
 #include "runtime/SystemLibrary.h"
 
 namespace {
@@ -22,6 +24,13 @@ int MonitorDpi(HWND hwnd) noexcept {
     const HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
     if (FAILED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY))) return 0;
     return static_cast<int>(dpiY);
+}
+
+// The whole number of points nearest a font height in pixels at dpi. A height halfway between two,
+// which only a stock font scaled linearly has, takes the smaller: rounding never makes it grow.
+int PointsOfHeight(LONG pixels, int dpi) noexcept {
+    const LONG points = (2 * pixels * 72 + dpi - 1) / (2 * dpi);
+    return static_cast<int>(std::max<LONG>(points, 1));
 }
 
 }  // namespace
@@ -68,7 +77,11 @@ SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD e
 LOGFONTW InterfaceFont(int dpi) noexcept {
     LOGFONTW font{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
-    // The stock font is made for the system DPI; the window may stand on another monitor.
-    font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
+    // The stock font is made for the system DPI, and Windows makes it from a whole number of
+    // points rounded to pixels there (8 pt: -11 at 96, -13 at 120), not by scaling its pixels: the
+    // same points at the window's DPI give the font Windows itself makes there, so a window moved
+    // to another monitor has the font of one opened on it.
+    const LONG sign = font.lfHeight < 0 ? -1 : 1;
+    font.lfHeight = sign * MulDiv(PointsOfHeight(sign * font.lfHeight, SystemDpi()), dpi, 72);
     return font;
 }

@@ -19,7 +19,7 @@ namespace {
 constexpr wchar_t kFormClass[] = L"GromelForm";
 constexpr wchar_t kWindowFailed[] = L"The window could not be created.";
 // More changes than one move across monitors can bring, each from inside the one before.
-constexpr std::size_t kMostLayoutsOfOneMove = 8;
+constexpr std::size_t kMostMovesOfOneRun = 8;
 
 void RegisterFormClass(HINSTANCE hinst, WNDPROC proc) {
     WNDCLASSEXW wc{};
@@ -50,9 +50,10 @@ PixelRect FirstPlace(const FormState& form) noexcept {
                            size.cy);
 }
 
-// Where the frame is not drawn at the window's DPI (Windows' per-monitor v1 awareness keeps the
-// system's metrics for it, and so does Wine), the computed outer size misses; the client area is
-// what must come out exact.
+// Where the frame is not drawn at the window's DPI, the computed outer size misses; the client area
+// is what must come out exact. Windows 8.1 and 10 up to 1511 draw a per-monitor (v1) window's frame
+// at the system's metrics; 10 1607 does too unless the window asked in its WM_NCCREATE, as ours
+// does; from 1703 (v2) it is drawn at the window's DPI. Wine keeps the system's metrics always.
 void MakeClientAreaExact(FormState& form) noexcept {
     const HWND hwnd = form.window.get();
     RECT client{};
@@ -107,14 +108,17 @@ void CreateInterfaceFont(FormState& form) {
     if (!form.font) throw RunTimeError{kWindowFailed};  // with no error code, as above
 }
 
-// After the size query (per-monitor v2), Windows frames the window at its new DPI as
-// AdjustWindowRectExForDpi says and suggests the size we answered, so the client area comes out
-// exact in the rectangle as given; where the frame is drawn otherwise (Wine keeps the system's),
-// the client area is corrected, but only where the suggested size is ours: a rectangle of another
-// size is the system's decision (clamped to the monitor, say), and it is kept. Without the query
-// (v1), Windows suggests the old rectangle scaled by the change while the frame keeps the
-// system's metrics: kept as given, the client area would come out too large after a move to a
-// higher DPI and too small after one to a lower, so only its corner is taken.
+// After the size query (per-monitor v2, Windows 10 1703 on), Windows frames the window at its new
+// DPI as AdjustWindowRectExForDpi says and suggests the size we answered, so the client area comes
+// out exact in the rectangle as given; where the frame is drawn otherwise (Wine keeps the
+// system's), the client area is corrected, but only where the suggested size is ours: a rectangle
+// of another size is the system's decision (clamped to the monitor, say), and it is kept. Without
+// the query (v1: Windows 8.1, and 10 up to 1607), Windows suggests the old rectangle scaled by the
+// change, frame and all, while the frame itself keeps the system's metrics on 8.1 and 10 up to
+// 1511: kept as given, the client area would come out too large after a move to a higher DPI and
+// too small after one to a lower there, and off by the scaled frame's rounding on 1607, which
+// draws it at the new DPI as ours asks. So only its corner is taken, and the client area is given
+// the layout's size.
 void TakeSuggestedRectangle(FormState& form, const DpiMove& move) noexcept {
     const RECT& suggested = move.suggested;
     if (!move.sizeAsked) {
@@ -129,26 +133,21 @@ void TakeSuggestedRectangle(FormState& form, const DpiMove& move) noexcept {
     if (width == own.cx && height == own.cy) MakeClientAreaExact(form);
 }
 
-// The window's own size at its DPI, where it stands: its corner kept.
-void ResizeWhereItStands(FormState& form) noexcept {
-    const SIZE size = OuterSize(form);
-    SetWindowPos(form.window.get(), nullptr, 0, 0, size.cx, size.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    MakeClientAreaExact(form);
-}
+// What a layout at a new DPI does with the window itself.
+enum class WindowPlace { Suggested, Kept };
 
-// One whole layout at the move's DPI: the window, in the suggested rectangle or where it stands,
+// One whole layout at the move's DPI: the window in the suggested rectangle, or left as it stands,
 // then every control, font and picture.
-void LayOutAt(FormState& form, const DpiMove& move, bool takesSuggestedRectangle) {
+void LayOutAt(FormState& form, const DpiMove& move, WindowPlace place) {
     const int dpi = move.dpi;
     form.dpi = dpi;
     // The controls let go of the old fonts before they are deleted.
     UniqueFont oldFont = std::move(form.font);
     CreateInterfaceFont(form);
-    if (takesSuggestedRectangle)
-        TakeSuggestedRectangle(form, move);
-    else
-        ResizeWhereItStands(form);
+    // Left as it stands, neither moved nor resized, the window gives the system no cause for
+    // another change; its client area is then the one place where it need not have the layout's
+    // exact size, and the controls keep their places from its top left.
+    if (place == WindowPlace::Suggested) TakeSuggestedRectangle(form, move);
     const MemoryDC measuring{nullptr};
     for (std::size_t i = 0; i < form.controlCount; ++i) {
         ControlWindow& c = form.controls[i];
@@ -248,25 +247,21 @@ void LayOutAgain(FormState& form, int dpi, const RECT& suggested) {
     // Windows holds the window's DPI to be the last one it sent, so each change is laid out, the
     // last one last. But a window whose every layout puts it on the other of two monitors would be
     // sent one change after another for ever: once a change repeats one laid out already, or the
-    // run is longer than any real move makes, the window is moved no more, and each change from
-    // then on is laid out where the window stands. Only where its resizing there puts it on
-    // another monitor again and again does a change go unlaid out, after as many more.
-    std::array<DpiMove, kMostLayoutsOfOneMove> moves{};
+    // run has moved the window more often than any real move makes, the window is moved no more,
+    // and each change from then on is laid out without touching the window. Nothing of such a
+    // layout can make the system send another, so the run ends, laid out at the last DPI sent.
+    std::array<DpiMove, kMostMovesOfOneRun> moves{};
     std::size_t moved = 0;
-    std::size_t stayed = 0;
-    while (change.pending && stayed < kMostLayoutsOfOneMove) {
+    bool stopped = false;
+    while (change.pending) {
         change.pending = false;
         const DpiMove move = change.next;
         const auto movesEnd = moves.begin() + static_cast<std::ptrdiff_t>(moved);
-        const bool movesOn = stayed == 0 && moved < moves.size() &&
-                             std::find(moves.begin(), movesEnd, move) == movesEnd;
-        if (movesOn)
-            moves[moved++] = move;
-        else
-            ++stayed;
-        LayOutAt(form, move, movesOn);
+        stopped = stopped || moved == moves.size() ||
+                  std::find(moves.begin(), movesEnd, move) != movesEnd;
+        if (!stopped) moves[moved++] = move;
+        LayOutAt(form, move, stopped ? WindowPlace::Kept : WindowPlace::Suggested);
     }
-    change.pending = false;
     change.layingOut = false;
 }
 

@@ -28,9 +28,9 @@ void NoteSizeQuery(FormState& form, int dpi) noexcept;
 
 // Lays everything out again at a new DPI, in the rectangle that the system suggests: as given
 // where the system asked for the window's size first, else at the window's own size there. A
-// change asked for while a layout is under way is laid out after it, so the window ends at the
-// DPI of the last change; once one repeats a change laid out already, the window is moved no
-// more and is laid out where it stands.
+// change sent while a layout is under way is laid out after it, so the window ends laid out at the
+// DPI of the last change. Once a change repeats one laid out already, or after eight moves, the
+// window is moved and resized no more: each further change is laid out inside it as it stands.
 void LayOutAgain(FormState& form, int dpi, const RECT& suggested);
 
 // The font a control draws its text in.

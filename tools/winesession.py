@@ -24,8 +24,9 @@ RELAY_INCLUDE = ";".join([
     "kernel32.WaitForSingleObject", "kernelbase.WaitForSingleObject",
     "user32.LoadImageW", "user32.DestroyIcon", "user32.SendMessageW",
     "user32.EnableNonClientDpiScaling",
+    "kernel32.FindResourceW", "kernelbase.FindResourceW", "msvcrt.calloc", "msvcrt.free",
 ])
-READY_MARK = "gromel-prefix-ready-10"
+READY_MARK = "gromel-prefix-ready-11"
 # Files of a prepared prefix that Wine only reads once the prefix is made: its DLLs, programs,
 # code pages and fonts, 1.3 GB of the 1.3 GB. A copy links them; everything else is copied.
 SHARED_SUFFIXES = {".dll", ".exe", ".drv", ".sys", ".nls", ".ttf", ".ttc", ".fon", ".vxd",

@@ -133,8 +133,13 @@ class EffectRun:
 
     def __init__(self, calls, start, end):
         self.index = start
-        self.setup = calls[max(0, start - len(self.SETUP)):start]
-        self.teardown = calls[end:end + len(self.TEARDOWN)]
+        # The C library's allocations, which the trace has for the pictures, are no part of an
+        # effect's protocol: an error thrown in the middle of one allocates before its DC and brush
+        # are given back.
+        before = [c for c in calls[:start] if c.dll != "msvcrt"]
+        after = [c for c in calls[end:] if c.dll != "msvcrt"]
+        self.setup = before[max(0, len(before) - len(self.SETUP)):]
+        self.teardown = after[:len(self.TEARDOWN)]
         self.frames = [tuple(c.signed(k) for k in range(1, 5)) for c in calls[start:end]]
         self.hdcs = {c.args[0] for c in calls[start:end]}
 

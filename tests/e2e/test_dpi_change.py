@@ -14,6 +14,14 @@ from screens import client_shot
 RESOURCES = required_path("GROMEL_RESOURCES")
 BACK = (0, 0, 0)  # the form's background colour, in the band the picture leaves
 BRIGHT = 20  # a grey level above this is the picture's, not the background's
+# DEFAULT_GUI_FONT's lfHeight on Windows: 8 pt at each DPI, -MulDiv(8, dpi, 72).
+INTERFACE_FONT_HEIGHT = {96: -11, 120: -13, 144: -16, 168: -19, 192: -21}
+# Two monitors side by side, split at x = 560, the one on the left of the higher DPI. A window
+# with its corner at (100, 40) stands mostly on the left one at the right one's size, and mostly
+# on the right one at the left one's: every layout carries it across.
+FLIP_DPIS = (168, 120)  # left, right
+FLIP_BOUNDARY = 560
+FLIP_CORNER = (100, 40)
 
 
 def outer_size(rect):
@@ -51,18 +59,20 @@ class DpiChangeTest(LauncherTest):
         self.start_launcher()
         return {dpi: DpiChangeTest.opened[dpi] for dpi in dpis}
 
-    def assert_laid_out_at(self, dpi, fonts, rect=None, corner=None):
+    def assert_laid_out_at(self, dpi, fonts, rect=None, corner=None, client=None):
         """The window stands in rect, as given, or else at corner with the client area of its
-        layout at dpi; its controls, their fonts and the picture are at dpi."""
+        layout at dpi (or the given client size); its controls, their fonts and the picture are
+        at dpi."""
         window = self.describe()
-        client, rects = layout(dpi)
+        layout_client, rects = layout(dpi)
         if rect:
             self.assertEqual(rect_of(window["windowRect"]), rect,
                              "the suggested rectangle, as given")
         else:
             self.assertEqual(rect_of(window["windowRect"])[:2], corner, "where it stands")
             size = window["clientSize"]
-            self.assertEqual((size["width"], size["height"]), client, "the client area at that DPI")
+            self.assertEqual((size["width"], size["height"]), client or layout_client,
+                             "the client area")
         self.assertEqual(control_rects(window), rects)
         self.assertEqual(self.driver("fonts"), fonts, "the fonts a launcher opened there has")
 
@@ -96,6 +106,26 @@ class DpiChangeTest(LauncherTest):
         colours = {band.getpixel((x, y)) for y in range(band.height) for x in range(band.width)
                    if band_mask.getpixel((x, y))}
         self.assertEqual(colours, {BACK}, "only the background colour below the picture")
+
+    def flip(self, drift):
+        """A window whose every layout leaves it mostly on the other of two monitors (FLIP): the
+        first change comes from the driver, every other from inside a layout. Returns the changes
+        sent, the first one first, and whether the probe stopped sending at the most it sends."""
+        opened = self.opened_at(*FLIP_DPIS)
+        done = self.driver("dpiflip", str(FLIP_BOUNDARY), str(FLIP_DPIS[0]), str(FLIP_DPIS[1]),
+                           str(drift), str(FLIP_DPIS[1]), *map(str, FLIP_CORNER))
+        changes = [(c["dpi"], tuple(c["rect"])) for c in done["changes"]]
+        return opened, changes, done["capped"]
+
+    def assert_stopped_after(self, opened, changes):
+        """Laid out at the DPI sent last, as Windows holds the window's DPI to be ("The current
+        DPI for a window always equals the last DPI sent by WM_DPICHANGED", WM_DPICHANGED's
+        documentation), in the window as the last move left it: the last change came from inside
+        that move's layout, and the window stands where that change before it put it, at its
+        size, the client area of that DPI's layout."""
+        (moved_dpi, moved_rect), (last_dpi, _) = changes[-2], changes[-1]
+        self.assert_laid_out_at(last_dpi, opened[last_dpi]["fonts"], corner=moved_rect[:2],
+                                client=layout(moved_dpi)[0])
 
     def test_asked_for_its_size_at_a_dpi_it_answers_the_size_it_opens_with_there(self):
         opened = self.opened_at(96, 120, 144, 168, 192, 288)
@@ -134,21 +164,53 @@ class DpiChangeTest(LauncherTest):
         self.assert_still_running()
 
     def test_a_window_flipping_between_two_monitors_ends_at_the_dpi_sent_last(self):
-        # Each layout lands the window on the other monitor, whose change then comes from inside
-        # it: the launcher moves the window for each change once and then stops moving it,
-        # instead of flipping for ever. It ends at the DPI of the last change, where it stands,
-        # for that is the window's DPI to Windows ("The current DPI for a window always equals
-        # the last DPI sent by WM_DPICHANGED", in WM_DPICHANGED's documentation).
-        opened = self.opened_at(120, 168)
-        width, height = opened[120]["size"]
-        first = (20, 30, 20 + width + 10, 30 + height + 10)
-        width, height = opened[168]["size"]
-        second = (60, 40, 60 + width + 40, 40 + height + 12)
-        done = self.driver("dpichanged", "120", *map(str, first), "168", *map(str, second),
-                           "--flip")
-        self.assertEqual(done["nestedSent"], 2, "the first change, sent again, stops the moves")
-        self.assert_laid_out_at(120, opened[120]["fonts"], corner=second[:2])
+        # Windows suggests the window's corner at the size it asks for there, so the third change
+        # repeats the first: the window is moved for each of the two once, and then no more, not
+        # even resized, or its size would carry it across again.
+        opened, changes, _ = self.flip(drift=0)
+        self.assertEqual([dpi for dpi, _ in changes], [FLIP_DPIS[1], FLIP_DPIS[0], FLIP_DPIS[1]],
+                         "a change for each monitor, then the first again, and then none")
+        self.assertEqual(changes[2], changes[0])
+        self.assert_stopped_after(opened, changes)
         self.assert_still_running()
+
+    def test_a_run_that_never_repeats_stops_moving_and_ends_at_the_dpi_sent_last(self):
+        # Each suggestion a pixel to the right of the last, so no change repeats another: the
+        # window stops moving after more moves than any real move makes, and the run ends before
+        # the probe would give up sending.
+        opened, changes, capped = self.flip(drift=1)
+        self.assertFalse(capped, f"the window was moved for every change sent: {changes}")
+        self.assertEqual(len(set(changes)), len(changes), "no change repeats another")
+        self.assertGreater(len(changes), 3, "more than a move across three monitors makes")
+        self.assert_stopped_after(opened, changes)
+        self.assert_still_running()
+
+    def test_the_interface_font_is_the_one_windows_makes_at_each_dpi(self):
+        # Windows makes the stock GUI font from its point size at each DPI, not by scaling its
+        # pixels: DEFAULT_GUI_FONT is 8 pt, lfHeight -11 at 96 DPI and -13 at 120 (Windows' own
+        # record: wine-mirror/wine dlls/gdi32/tests/font.c, test_stock_fonts, the
+        # DEFAULT_GUI_FONT rows, which pass on Windows). Wine 8 scales its stock font linearly
+        # (-14 at 120, -17 at 144), so only the launcher's own rule gives Windows' heights here,
+        # on a launcher opened at a DPI as on one moved there.
+        opened = {}
+        for system, dpi in ((96, 96), (120, 120), (144, 144), (168, 168), (192, 192),
+                            (96, 120), (96, 144), (96, 168), (96, 192), (120, 96), (144, 120)):
+            with self.subTest(system=system, dpi=dpi):
+                self._end_launcher()
+                self.session.set_dpi(system)
+                self.start_launcher()
+                if dpi != system:
+                    self.driver("dpichanged", str(dpi))
+                fonts = self.driver("fonts")
+                # Each control has that font, or the largest smaller size its text fits.
+                self.assertEqual(min(fonts.values()), INTERFACE_FONT_HEIGHT[dpi],
+                                 f"the 8 pt font at that DPI: {fonts}")
+                if dpi == system:
+                    opened[dpi] = fonts
+                else:
+                    self.assertEqual(fonts, opened[dpi], "as a launcher opened there has them")
+        self.assert_still_running()
+
 
 if __name__ == "__main__":
     unittest.main()

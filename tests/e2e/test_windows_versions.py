@@ -35,6 +35,12 @@ def mul_div(value, numerator, denominator):
     return (2 * value * numerator + denominator) // (2 * denominator)
 
 
+def picture_stride(width):
+    """The bytes of one row of the picture as the launcher keeps it: three a pixel, rows padded
+    to four bytes, as a DIB's."""
+    return (width * 3 + 3) // 4 * 4
+
+
 def frame_scaling_calls(trace, pid):
     """Each EnableNonClientDpiScaling call of the process: the window it names, and the window
     and message whose window procedure it was called from (None outside any)."""
@@ -135,8 +141,9 @@ class WindowsVersionsTest(LauncherTest):
                 # window had a DPI of its own, are let go before the window shows, not kept for
                 # the program's life.
                 calls = self.relay()
+                shown = index_of(calls, "ShowWindow")
                 held = {}
-                for c in calls[:index_of(calls, "ShowWindow")]:
+                for c in calls[:shown]:
                     if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.result:
                         held[c.result] = c.args[3:5]
                     elif c.name == "DestroyIcon":
@@ -144,6 +151,30 @@ class WindowsVersionsTest(LauncherTest):
                 sizes = [px(PICTURE_SIZE, want)] * len(BUTTONS) + list(window_icon_sizes(want))
                 self.assertEqual(sorted(held.values()), sorted([s, s] for s in sizes),
                                  "the icons held as the window shows, width and height")
+                if want == 96:
+                    continue
+                # The pictures that the pictures' thread loaded for the system DPI, the background
+                # and every button's icon, are let go before the main thread loads the window's
+                # own (the background first), so that the two sets are never held at once.
+                main = calls[shown].tid
+                loads = [i for i, c in enumerate(calls[:shown])
+                         if c.tid == main and c.name == "FindResourceW"]
+                self.assertTrue(loads, "the window's own pictures are loaded on the main thread")
+                before = calls[:loads[0]]
+                unused = {c.result for c in calls[:shown] if c.tid != main and
+                          c.name == "LoadImageW" and c.args[2] == IMAGE_ICON}
+                destroyed = {c.args[0] for c in before if c.name == "DestroyIcon"}
+                self.assertEqual(unused - destroyed, set(), "icons for another DPI kept")
+                # The background's rows: one allocation of the thread's, at the system DPI's size,
+                # given back by the main thread.
+                rows = [px(404, 96), picture_stride(px(616, 96))]
+                background = [c.result for c in calls if c.tid != main and c.name == "calloc"
+                              and c.args == rows]
+                freed = [c.args[0] for c in calls if c.tid == main and c.name == "free"]
+                self.assertEqual(len([b for b in background if b in freed]), 1,
+                                 "the background for the system DPI, given back by the window")
+                self.assertTrue(set(background) & {c.args[0] for c in before if c.name == "free"},
+                                "the background for another DPI kept")
 
     def test_a_move_to_a_monitor_of_another_dpi_is_laid_out_exactly_there(self):
         self.reference(120)
@@ -176,13 +207,15 @@ class WindowsVersionsTest(LauncherTest):
                     self.assert_shows(seen, dpi)
                 self.assert_still_running()
 
-    def test_the_frame_is_scaled_with_the_dpi_as_windows_asks_it_to_be(self):
+    def test_the_frame_s_scaling_is_asked_for_once_in_the_form_s_wm_nccreate(self):
         # "Non-client scaling for top-level windows is not enabled by default. You must call this
         # API to enable it for each individual top-level window", which "must be called during
         # the initialization of that window", from its WM_NCCREATE (EnableNonClientDpiScaling's
         # documentation). Per-monitor v1 on Windows 10 1607 draws the frame at the system's
         # metrics otherwise, where the layout's sizes have it at the window's DPI; v2 (1703 on)
         # scales it anyway. Before 1607 there is no such function, and nothing else changes.
+        # Wine's is a stub that scales nothing: the call itself, where and for which window it is
+        # made, is what is checked.
         self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):

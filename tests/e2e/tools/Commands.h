@@ -12,8 +12,7 @@ struct Options {
     bool doubleClick = false;
     int repeat = 1;
     bool cancelled = false;
-    bool v1 = false;    // a DPI change without the size query, as per-monitor v1 makes it
-    bool flip = false;  // a nested DPI change that answers each landing with the other
+    bool v1 = false;  // a DPI change without the size query, as per-monitor v1 makes it
     std::vector<std::wstring> args;
 };
 
@@ -39,6 +38,7 @@ std::string EndSessionCommand(const Options& options, const Deadline& deadline);
 std::string SysColorCommand(const Options& options, const Deadline& deadline);
 std::string AccessibleNameCommand(const Options& options, const Deadline& deadline);
 std::string DpiChangedCommand(const Options& options, const Deadline& deadline);
+std::string DpiFlipCommand(const Options& options, const Deadline& deadline);
 std::string BoxCommand(const Options& options, const Deadline& deadline);
 std::string PokeWindowCommand(const Options& options, const Deadline& deadline);
 std::string HoldFileCommand(const Options& options, const Deadline& deadline);

@@ -56,6 +56,28 @@ bool AskScaledSize(HWND hwnd, UINT dpi, const Deadline& deadline, SIZE& size) {
     return answered;
 }
 
+// Sends the first change with the probe armed to send what nest says from inside it; reads back
+// what the probe sent.
+void SendNested(HWND hwnd, const RECT& suggested, ProbeNest& nest, const Deadline& deadline) {
+    const UniqueHandle process = OpenForMemory(hwnd);
+    const RemoteMemory rect{process.get(), sizeof suggested};
+    rect.Write(&suggested, sizeof suggested);
+    const RemoteMemory nested{process.get(), sizeof nest};
+    nested.Write(&nest, sizeof nest);
+    {
+        const Probe probe{hwnd};
+        Send(hwnd, RegisterWindowMessageW(kProbeNestMessage), 0, nested.lparam(), deadline);
+        Send(hwnd, WM_DPICHANGED, MAKEWPARAM(nest.first.dpi, nest.first.dpi), rect.lparam(),
+             deadline);
+    }
+    nested.Read(&nest, sizeof nest);
+}
+
+Json ChangeJson(const ProbeDpiChange& change) {
+    const RECT& r = change.suggested;
+    return {{"dpi", change.dpi}, {"rect", Json::array({r.left, r.top, r.right, r.bottom})}};
+}
+
 }  // namespace
 
 std::string DpiScaledSizeCommand(const Options& options, const Deadline& deadline) {
@@ -71,15 +93,13 @@ std::string DpiScaledSizeCommand(const Options& options, const Deadline& deadlin
 // suggestion keeps the window's top-left corner at that size. With --v1, as Windows 8.1 and 10 up
 // to 1607 do it, there is no size query, and the rectangle (Windows' old one scaled by the
 // change) must be given. A second change is sent from inside the first, by the probe, as the
-// window lands on the first rectangle's corner; with --flip, on and on.
+// window lands on the first rectangle's corner.
 std::string DpiChangedCommand(const Options& options, const Deadline& deadline) {
     const std::size_t count = options.args.size();
     if (count != 1 && count != 5 && count != 10)
         throw DriverError(kExitFailure, "dpichanged takes DPI, a rectangle, then a second of each");
     if (options.v1 && count == 1)
         throw DriverError(kExitFailure, "--v1 needs the rectangle that Windows would suggest");
-    if (options.flip && count != 10)
-        throw DriverError(kExitFailure, "--flip needs a second change to flip to");
     const UINT dpi = ParseDpi(options.args[0]);
     const HWND hwnd = RequireWindow(options.title);
     RECT suggested{};
@@ -92,31 +112,48 @@ std::string DpiChangedCommand(const Options& options, const Deadline& deadline) 
     }
     if (count > 1) suggested = ParseRect(options.args, 1);
 
-    const UniqueHandle process = OpenForMemory(hwnd);
-    const RemoteMemory rect{process.get(), sizeof suggested};
-    rect.Write(&suggested, sizeof suggested);
     Json json{{"dpi", dpi}};
     if (count < 10) {
+        const UniqueHandle process = OpenForMemory(hwnd);
+        const RemoteMemory rect{process.get(), sizeof suggested};
+        rect.Write(&suggested, sizeof suggested);
         Send(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.lparam(), deadline);
         return JsonLine(json);
     }
-
-    ProbeNest nest{{dpi, suggested},
-                   {ParseDpi(options.args[5]), ParseRect(options.args, 6)},
-                   options.v1 ? FALSE : TRUE,
-                   options.flip ? TRUE : FALSE,
-                   0};
-    const RemoteMemory nested{process.get(), sizeof nest};
-    nested.Write(&nest, sizeof nest);
-    {
-        const Probe probe{hwnd};
-        Send(hwnd, RegisterWindowMessageW(kProbeNestMessage), 0, nested.lparam(), deadline);
-        Send(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.lparam(), deadline);
-    }
-    nested.Read(&nest, sizeof nest);
+    ProbeNest nest{};
+    nest.first = {dpi, suggested};
+    nest.nested = {ParseDpi(options.args[5]), ParseRect(options.args, 6)};
+    nest.askSize = options.v1 ? FALSE : TRUE;
+    SendNested(hwnd, suggested, nest, deadline);
     json["nestedDpi"] = nest.nested.dpi;
     json["nestedSent"] = nest.sent;
     return JsonLine(json);
+}
+
+// dpiflip BOUNDARY LEFT_DPI RIGHT_DPI DRIFT DPI LEFT TOP: the first change as dpichanged DPI sends
+// it with its corner at (LEFT, TOP); the probe then acts as the system does for a window on two
+// monitors split at x = BOUNDARY. Prints every change sent, the first one first, and whether the
+// probe stopped at the most it sends.
+std::string DpiFlipCommand(const Options& options, const Deadline& deadline) {
+    const auto& args = options.args;
+    ProbeNest nest{};
+    nest.monitors = {static_cast<LONG>(ParseInteger(args[0], -32768, 32767, "BOUNDARY")),
+                     ParseDpi(args[1]), ParseDpi(args[2]),
+                     static_cast<LONG>(ParseInteger(args[3], 0, 64, "DRIFT"))};
+    const UINT dpi = ParseDpi(args[4]);
+    const LONG left = static_cast<LONG>(ParseInteger(args[5], -32768, 32767, "LEFT"));
+    const LONG top = static_cast<LONG>(ParseInteger(args[6], -32768, 32767, "TOP"));
+    const HWND hwnd = RequireWindow(options.title);
+    SIZE size{};
+    AskScaledSize(hwnd, dpi, deadline, size);
+    nest.first = {dpi, RECT{left, top, left + size.cx, top + size.cy}};
+    nest.askSize = TRUE;
+    nest.flip = TRUE;
+    SendNested(hwnd, nest.first.suggested, nest, deadline);
+    Json changes = Json::array({ChangeJson(nest.first)});
+    for (LONG i = 0; i < nest.sent && i < kProbeMostNested; ++i)
+        changes.push_back(ChangeJson(nest.sentChanges[i]));
+    return JsonLine({{"changes", changes}, {"capped", nest.sent >= kProbeMostNested}});
 }
 
 std::string FontsCommand(const Options& options, const Deadline& deadline) {

@@ -22,8 +22,7 @@ enum OptionBit : unsigned {
     kRepeat = 8,
     kCancelled = 16,
     kV1 = 32,
-    kFlip = 64,
-    kProgram = 128,
+    kProgram = 64,
 };
 
 struct Command {
@@ -60,7 +59,8 @@ constexpr Command kCommands[] = {
     {L"poke-window", PokeWindowCommand, 1, 1, kWindow},
     {L"hold-file", HoldFileCommand, 1, 1, kTimeout},
     {L"settext", SetTextCommand, 2, 2, kWindow},
-    {L"dpichanged", DpiChangedCommand, 1, 10, kWindow | kV1 | kFlip},
+    {L"dpichanged", DpiChangedCommand, 1, 10, kWindow | kV1},
+    {L"dpiflip", DpiFlipCommand, 7, 7, kWindow},
     {L"dpiscaledsize", DpiScaledSizeCommand, 1, 1, kWindow},
     {L"fonts", FontsCommand, 0, 0, kWindow},
     {L"icons", IconsCommand, 0, 0, kWindow},
@@ -107,8 +107,12 @@ constexpr char kUsage[] =
     "                     monitor of that DPI would, with that suggested rectangle, after\n"
     "                     WM_GETDPISCALEDSIZE; the second change is sent from inside the\n"
     "                     first, as the window lands on the first rectangle's corner;\n"
-    "                     --v1: without WM_GETDPISCALEDSIZE (give the rectangles);\n"
-    "                     --flip: each landing on one corner sends the other change\n"
+    "                     --v1: without WM_GETDPISCALEDSIZE (give the rectangles)\n"
+    "  dpiflip BOUNDARY LEFT_DPI RIGHT_DPI DRIFT DPI L T  as dpichanged DPI, with the size\n"
+    "                     asked for at corner (L, T); then, as two monitors split at x =\n"
+    "                     BOUNDARY would, each move or resize inside a change that leaves\n"
+    "                     the window mostly on the other monitor sends that one's change,\n"
+    "                     at the window's corner moved DRIFT pixels right; prints them all\n"
     "  dpiscaledsize DPI  ask with WM_GETDPISCALEDSIZE for the window's size at that DPI\n"
     "  fonts              print each control's font height, read inside the launcher\n"
     "  icons              the window's icons and its class's, drawn in its own process:\n"
@@ -122,7 +126,7 @@ constexpr char kUsage[] =
     "         --program EXE (wait-window),\n"
     "         --double (click, click-at), --repeat N (keys: N key-downs, one key-up;\n"
     "         send-click: N clicks), --cancelled (endsession),\n"
-    "         --v1, --flip (dpichanged)\n"
+    "         --v1 (dpichanged)\n"
     "environment: GROMEL_CAPTION, the launcher's caption; GROMEL_CONTROLS, its controls'\n"
     "         names and ids, as NAME=ID;NAME=ID...\n"
     "exit: 0 done, 2 timed out or not found, 1 any other failure\n";
@@ -207,9 +211,6 @@ int Run(int argc, wchar_t** argv) {
         } else if (arg == L"--v1") {
             allowed(kV1);
             options.v1 = true;
-        } else if (arg == L"--flip") {
-            allowed(kFlip);
-            options.flip = true;
         } else if (arg == L"--cancelled") {
             allowed(kCancelled);
             options.cancelled = true;

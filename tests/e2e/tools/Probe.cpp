@@ -109,15 +109,42 @@ void SendDpiChange(HWND hwnd, ProbeDpiChange& change) {
 }
 
 // The window has been moved to corner during a DPI change: where that puts it on the monitor of
-// the other change, the system tells it of that one.
+// the nested change, the system tells it of that one.
 void Landed(HWND hwnd, POINT corner) {
     ProbeNest& nest = *probe.nest;
-    ProbeDpiChange* next = nullptr;
-    if (IsCornerOf(corner, nest.first)) next = &nest.nested;
-    if (nest.flip && IsCornerOf(corner, nest.nested)) next = &nest.first;
-    if (!next) return;
-    probe.armed = nest.flip && nest.sent + 1 < kProbeMostNested;
-    SendDpiChange(hwnd, *next);
+    if (!IsCornerOf(corner, nest.first)) return;
+    probe.armed = false;
+    SendDpiChange(hwnd, nest.nested);
+}
+
+// The monitor that holds the larger part of the window; the left one at a tie.
+UINT DpiWhereMostly(const RECT& window, const ProbeMonitors& monitors) noexcept {
+    return monitors.boundary - window.left >= window.right - monitors.boundary ? monitors.leftDpi
+                                                                               : monitors.rightDpi;
+}
+
+// The window has been moved or resized during a DPI change: where its larger part now stands on
+// the other monitor, the system tells it of that monitor's DPI, with the size the window asks for
+// there at its corner.
+void Flipped(HWND hwnd) {
+    ProbeNest& nest = *probe.nest;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const UINT dpi = DpiWhereMostly(window, nest.monitors);
+    const UINT lastDpi = nest.sent ? nest.sentChanges[nest.sent - 1].dpi : nest.first.dpi;
+    if (dpi == lastDpi) return;
+    if (nest.sent == kProbeMostNested) {
+        probe.armed = false;
+        return;
+    }
+    SIZE size{};
+    SendMessageW(hwnd, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(&size));
+    const LONG left = window.left + nest.monitors.drift;
+    ProbeDpiChange& change = nest.sentChanges[nest.sent];
+    change = ProbeDpiChange{dpi, RECT{left, window.top, left + size.cx, window.top + size.cy}};
+    ++nest.sent;
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&change.suggested));
 }
 
 LRESULT CALLBACK BeforeProc(int code, WPARAM wp, LPARAM lp) {
@@ -139,9 +166,12 @@ LRESULT CALLBACK BeforeProc(int code, WPARAM wp, LPARAM lp) {
             ++probe.dpiChangeDepth;
         } else if (sent.message == WM_WINDOWPOSCHANGED && probe.armed &&
                    probe.dpiChangeDepth >= 1 && !GetParent(sent.hwnd)) {
-            // A move that the change's own layout makes, still inside it.
+            // A move or resize that the change's own layout makes, still inside it.
             const auto& pos = *reinterpret_cast<const WINDOWPOS*>(sent.lParam);
-            if (!(pos.flags & SWP_NOMOVE)) Landed(sent.hwnd, POINT{pos.x, pos.y});
+            if (probe.nest->flip)
+                Flipped(sent.hwnd);
+            else if (!(pos.flags & SWP_NOMOVE))
+                Landed(sent.hwnd, POINT{pos.x, pos.y});
         }
     }
     return CallNextHookEx(nullptr, code, wp, lp);

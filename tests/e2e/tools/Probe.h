@@ -27,16 +27,29 @@ struct ProbeDpiChange {
 
 inline constexpr LONG kProbeMostNested = 16;
 
-// The change the probe sends from inside the next WM_DPICHANGED, as Windows does when a move
-// crosses another monitor: when the window lands on the corner of the first change's rectangle.
-// Flipping, it answers a landing on the second one's corner with the first change again, and so
-// on, as for a window whose every layout puts it on the other of two monitors.
+// Two monitors side by side, split at x = boundary, as the system has them for a flipping run.
+struct ProbeMonitors {
+    LONG boundary;
+    UINT leftDpi;
+    UINT rightDpi;
+    LONG drift;  // how far right each suggestion puts the window's corner, in pixels
+};
+
+// The changes the probe sends from inside the next WM_DPICHANGED, as Windows does when a move
+// crosses another monitor. Not flipping: the nested change, once, when the window lands on the
+// corner of the first change's rectangle. Flipping: whenever a move or a resize inside a change
+// leaves the window's larger part on the monitor of another DPI than the last one sent, that
+// monitor's change, its size asked for and its corner where the window's stands (shifted by the
+// drift), as for a window whose every layout puts it on the other of two monitors.
 struct ProbeNest {
     ProbeDpiChange first;   // the change the driver sends
-    ProbeDpiChange nested;  // the one the probe sends from inside it
+    ProbeDpiChange nested;  // not flipping: the one the probe sends from inside it
     BOOL askSize;
     BOOL flip;
-    LONG sent;  // set by the probe: how many changes it sent from inside the first
+    ProbeMonitors monitors;  // flipping
+    // Set by the probe: how many changes it sent from inside the first, and (flipping) each one.
+    LONG sent;
+    ProbeDpiChange sentChanges[kProbeMostNested];
 };
 
 inline constexpr int kLargestIcon = 256;
