@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ExpectedFacts.h"
-#include "resources/resource.h"
 
 namespace {
 
@@ -69,9 +69,27 @@ TEST(ProgramOf, TheFirstWordWithExeWhenItHasNoExtension) {
         EXPECT_EQ(std::wstring{ProgramOf<64>(c.line).text}, c.want) << c.line;
 }
 
+TEST(LaunchTable, EveryRowIsADifficultyButtonOfTheDesign) {
+    for (const LaunchEntry& entry : kLaunchTable) {
+        bool isButton = false;
+        for (const facts::Control& c : facts::kControls)
+            isButton = isButton || (c.id == entry.controlId && c.commandLine);
+        EXPECT_TRUE(isButton) << "a row for control " << entry.controlId
+                              << ", which is no difficulty button " << facts::kWhere;
+    }
+}
+
 TEST(LaunchTable, OtherControlsAndDialogCommandsStartNothing) {
     // IDOK and IDCANCEL arrive from Enter and Esc through the dialog keys.
-    const std::uint16_t others[] = {0, 1, 2, IDC_TEXT1, IDC_COMMAND1 - 1, IDC_COMMAND3 + 2, 0xFFFF};
+    std::vector<std::uint16_t> others{0, 1, 2, 0xFFFF};
+    std::uint16_t lowest = 0xFFFF, highest = 0;
+    for (const facts::Control& c : facts::kControls) {
+        if (!c.commandLine) others.push_back(c.id);
+        lowest = std::min(lowest, c.id);
+        highest = std::max(highest, c.id);
+    }
+    others.push_back(static_cast<std::uint16_t>(lowest - 1));
+    others.push_back(static_cast<std::uint16_t>(highest + 1));
     for (std::uint16_t id : others) EXPECT_EQ(FindLaunchEntry(id), nullptr) << "control " << id;
 }
 
