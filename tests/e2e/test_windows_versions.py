@@ -281,7 +281,7 @@ class WindowsVersionsTest(LauncherTest):
                                     WINEDLLOVERRIDES=WINDOWS_DLL_ORDER,
                                     WINEDEBUG="+pid,+loaddll,+relay")
                 show_tooltip_to_load_comctl32(self)
-                self.driver("click", "Command2")
+                self.driver("click", BUTTONS[0])
                 self.error_box()
                 self.answer_box()
 
@@ -341,11 +341,11 @@ class WindowsVersionsTest(LauncherTest):
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
                 self.start_launcher(version=version)
-                self.driver("click", "Command2")
+                self.driver("click", BUTTONS[0])
                 box, message = self.error_box()
                 self.assertEqual(box["caption"], CAPTION)
                 what, line, _, hint = message.split("\n\n")
-                self.assertEqual((what, line), (START_FAILED, COMMAND_LINES["Command2"]))
+                self.assertEqual((what, line), (START_FAILED, COMMAND_LINES[BUTTONS[0]]))
                 self.assertIn(GAME, hint)
                 owner = self.driver("box")
                 self.assertEqual(owner["owner"], self.window["hwnd"])
