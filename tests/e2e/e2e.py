@@ -68,7 +68,7 @@ def required_path(name):
     return Path(value)
 
 
-# An argument is a hex value, for strings followed by the text: 0062f408 L"C:\\Duke3d".
+# An argument is a hex value, for strings followed by the text: 0062f408 L"Tahoma".
 RELAY_ARGUMENT = re.compile(r'([0-9a-f]+)(?: (L?"(?:[^"\\]|\\.)*"))?')
 RELAY_LINE = re.compile(
     r"^(?:[\d.]+:)?([0-9a-f]{4}):([0-9a-f]{4}):(Call|Ret)\s+([\w.]+)\.(\w+)\((.*)\)"
