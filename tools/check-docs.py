@@ -161,8 +161,11 @@ def skill_list_findings(text, facts):
     want = [f"{facts.CONTROL[name].text} skill {facts.CONTROL[name].skill}"
             for name in facts.BUTTONS]
     if listed and [item for _, item in listed] != want:
-        yield listed[0][0], (f"the difficulties are listed as {'; '.join(i for _, i in listed)}, "
-                             f"where {facts.HERE} has {'; '.join(want)}")
+        # On the first line that differs: one too many, or the last where one is missing.
+        at = next((offset for (offset, item), wanted in zip(listed, want) if item != wanted),
+                  listed[min(len(want), len(listed) - 1)][0])
+        yield at, (f"the difficulties are listed as {'; '.join(i for _, i in listed)}, where "
+                   f"{facts.HERE} has {'; '.join(want)}")
 
 
 def count_findings(prose, facts):
