@@ -36,13 +36,13 @@ TEST(LaunchTable, EachButtonStartsTheGameOnTheLevelAtItsSkill) {
     for (const facts::Control& button : facts::kControls) {
         if (!button.commandLine) continue;
         const LaunchEntry* entry = FindLaunchEntry(button.id);
-        ASSERT_NE(entry, nullptr) << button.name << ", " << facts::kWhere;
+        ASSERT_NE(entry, nullptr) << "no launch line for " << button.name << ", " << facts::kWhere;
         const std::wstring line = entry->commandLine.text;
         const std::vector<std::wstring> want{facts::kGameCommand, L"map", facts::kLevel,
                                              facts::kSkillSwitch + std::to_wstring(button.skill)};
-        EXPECT_EQ(Words(line), want) << button.name << ", " << facts::kWhere;
+        EXPECT_EQ(Words(line), want) << button.name << "'s line, " << facts::kWhere;
         // One blank between the words and nothing around them: the line goes to the game whole.
-        EXPECT_EQ(line, button.commandLine) << button.name << ", " << facts::kWhere;
+        EXPECT_EQ(line, button.commandLine) << button.name << "'s line, " << facts::kWhere;
     }
 }
 
@@ -50,7 +50,7 @@ TEST(LaunchTable, TheSystemIsToldTheGamesProgramByItsFullName) {
     // The first word of every line, looked for with .exe: the one program that may start.
     for (const LaunchEntry& entry : kLaunchTable) {
         EXPECT_EQ(std::wstring{entry.program.text}, facts::kGame)
-            << entry.controlId << ", " << facts::kWhere;
+            << "the program of control " << entry.controlId << "'s line, " << facts::kWhere;
     }
 }
 
