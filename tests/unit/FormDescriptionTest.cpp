@@ -92,7 +92,7 @@ ControlDescription ControlAt(std::uint16_t id, std::int32_t tabIndex) {
 TEST(Form1Description, TheFocusStartsOnTheFirstControlAndTabVisitsTheOthersInTheirOrder) {
     std::vector<std::uint16_t> want;
     for (const facts::Control& c : facts::kControls) want.push_back(c.id);
-    EXPECT_EQ(IdsInTabOrder(kForm1), want) << facts::kWhere;
+    EXPECT_EQ(IdsInTabOrder(kForm1), want) << "the controls' ids in tab order, " << facts::kWhere;
 }
 
 TEST(ControlsInTabOrder, OrdersByTabIndexWhateverTheListingOrder) {
