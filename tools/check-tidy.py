@@ -2,10 +2,11 @@
 """Runs clang-tidy (.clang-tidy) over our own sources in a build's compile_commands.json, each
 compile command only where what its check reads has changed since it last passed in that build.
 
-    tools/check-tidy.py BUILD_DIR [--cross-cxx CXX] [--sources DIR]
+    tools/check-tidy.py BUILD_DIR [--cross-cxx CXX] [--sources DIR] [SOURCE...]
 
 CXX is the cross build's g++, whose target and library headers clang is given in place of the
-host's; DIR is whose sources are ours (the repository). A pass is kept in BUILD_DIR/tidy/, one
+host's; DIR is whose sources are ours (the repository). Given SOURCEs, only their commands are
+checked; else every command of ours. A pass is kept in BUILD_DIR/tidy/, one
 record for each command: what the check was given (the command, clang-tidy's version and
 arguments, the .clang-tidy files that apply, this script) and every file that clang read for it
 (the source, our headers, the system's and the build's), each by the digest of its bytes. Where
@@ -162,11 +163,13 @@ class Checker:
         return output, True
 
     def forget_all_but(self, records):
-        """Takes away the records and locks of commands that the build no longer has."""
+        """Takes away the records and locks of the sources' commands that the build no longer
+        has: those of another compile command than the ones it has now."""
         keep = {name for record in records for name in (record, lock_of(record))}
-        for path in self.records.rglob("*"):
-            if RECORD.search(path.name) and path not in keep:
-                path.unlink(missing_ok=True)
+        for source in {record.with_suffix("") for record in keep}:
+            for path in source.parent.glob(f"{source.name}.*"):
+                if RECORD.search(path.name) and path not in keep:
+                    path.unlink(missing_ok=True)
 
 
 def lock_of(record):
@@ -186,7 +189,8 @@ def main():
     parser.add_argument("build", type=Path)
     parser.add_argument("--cross-cxx")
     parser.add_argument("--sources", type=Path, default=SCRIPT.parents[1])
-    options = parser.parse_args()
+    parser.add_argument("only", nargs="*", type=Path, metavar="SOURCE")
+    options = parser.parse_intermixed_args()
     build, sources = options.build.resolve(), options.sources.resolve()
     database = build / "compile_commands.json"
     if not database.exists():
@@ -194,6 +198,11 @@ def main():
     commands = our_commands(database, sources)
     if not commands:
         sys.exit(f"check-tidy: no sources of ours in {database}")
+    if options.only:
+        only = {str(path.resolve()) for path in options.only}
+        commands = [command for command in commands if command["file"] in only]
+        for path in sorted(only - {command["file"] for command in commands}):
+            sys.exit(f"check-tidy: {database} has no command for {path}")
 
     checker = Checker(build, sources, options.cross_cxx)
     units = [(command, *checker.unit(command)) for command in commands]

@@ -39,13 +39,14 @@ class CheckTidyTest(unittest.TestCase):
              "command": f"c++ -std=c++17 {extra} -c {self.root / name}"}
             for name, extra in flags.items()]))
 
-    def run_check(self):
+    def run_check(self, *only):
         return subprocess.run([sys.executable, CHECK_TIDY, str(self.build), "--sources",
-                               str(self.root)], capture_output=True, text=True)
+                               str(self.root), *(str(self.root / name) for name in only)],
+                              capture_output=True, text=True)
 
-    def checked(self, want_code=0):
+    def checked(self, *only, want_code=0):
         """The sources the checker ran clang-tidy on, once it has exited as wanted."""
-        done = self.run_check()
+        done = self.run_check(*only)
         self.assertEqual(done.returncode, want_code, done.stdout + done.stderr)
         return sorted(filter(None, CHECKED.search(done.stdout).group(1).replace("none", "")
                              .split(", ")))
@@ -76,6 +77,18 @@ class CheckTidyTest(unittest.TestCase):
             with self.subTest(changed=what):
                 change()
                 self.assertEqual(self.checked(), want)
+
+    def test_given_a_source_it_checks_that_one_and_keeps_the_others_passes(self):
+        self.assertEqual(self.checked("square.cpp"), ["square.cpp"])
+        self.assertEqual(self.checked(), ["circle.cpp"], "square.cpp's pass is kept")
+        self.assertEqual(self.checked("square.cpp"), [])
+        self.assertEqual(self.checked(), [], "circle.cpp's pass is kept too")
+        self.write("area.h", "#pragma once\n// changed\n")
+        self.assertEqual(self.checked("square.cpp"), [], "circle.cpp's change is not its")
+        self.assertEqual(self.checked("circle.cpp"), ["circle.cpp"])
+        done = self.run_check("triangle.cpp")
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("has no command for", done.stdout + done.stderr)
 
     def test_a_finding_fails_and_keeps_no_pass(self):
         self.assertEqual(self.checked(), ["circle.cpp", "square.cpp"])
