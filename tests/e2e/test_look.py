@@ -80,7 +80,7 @@ class LookTest(LauncherTest):
         self.assertEqual(after.crop(rects[button]).tobytes(), before.crop(rects[button]).tobytes())
 
     def check_button(self, face, icon):
-        size = self.px(32)
+        size = self.px(PICTURE_SIZE)
         # Where the picture stands: the best match in the upper part of the face.
         score, x, y = icon_frame_on_face(face, icon, size)
         self.assertLess(score, ICON_FRAME_DIFFERENCE, "the button's picture is on its face")

@@ -7,7 +7,7 @@ import re
 import shutil
 import unittest
 
-from PIL import ImageChops
+from PIL import Image, ImageChops
 
 from e2e import LauncherTest, control_rects, index_of, layout, px, rect_of, required_path
 from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, PICTURE_SIZE, START_FAILED,
@@ -167,7 +167,8 @@ class WindowsVersionsTest(LauncherTest):
                 self.assertEqual(unused - destroyed, set(), "icons for another DPI kept")
                 # The background's rows: one allocation of the thread's, at the system DPI's size,
                 # given back by the main thread.
-                rows = [px(404, 96), picture_stride(px(616, 96))]
+                with Image.open(required_path("GROMEL_RESOURCES") / "background.jpg") as picture:
+                    rows = [picture.height, picture_stride(picture.width)]
                 background = [c.result for c in calls if c.tid != main and c.name == "calloc"
                               and c.args == rows]
                 freed = [c.args[0] for c in calls if c.tid == main and c.name == "free"]
