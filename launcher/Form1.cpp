@@ -60,7 +60,7 @@ void StartGame(const LaunchEntry& game) {
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION started{};
     // The program by its full name: left to the line, the system would try what its blanks
-    // could mean ("C:\Duke3d\Duke3d map.exe", a file without extension) before the game.
+    // could mean (its first two words with .exe, its first word without one) before the game.
     if (!CreateProcessW(game.program.text, writable, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started)) {
         const DWORD error = GetLastError();

@@ -11,10 +11,11 @@ HERE = Path(__file__).relative_to(Path(__file__).parents[1])
 
 class Fact(str):
     """A text of the design. A check that fails on one says where the tests write it, so that a
-    stale fact shows its place in the failure itself."""
+    stale fact shows its place in the failure itself: first, where unittest shortens a long text
+    to its start and its last few characters."""
 
     def __repr__(self):
-        return f"{str.__repr__(self)} (as {HERE} has it)"
+        return f"{HERE}: {str.__repr__(self)}"
 
     def format(self, *args, **kwargs):
         return Fact(str.format(self, *args, **kwargs))
@@ -104,7 +105,19 @@ DEFAULT_BUTTON = Fact("Command3")
 TOOLTIP_CONTROL, TOOLTIP = Fact("Text1"), Fact("ROCKIN!")
 
 # ---- derived: nothing below states a fact of its own ----
-CONTROL = {c.name: c for c in CONTROLS}
+
+
+class ByName(dict):
+    """The controls by name; asked for one that is not among them, it says where they are listed."""
+
+    def __missing__(self, name):
+        raise KeyError(f"no control {str(name)!r} among the CONTROLS of {HERE}")
+
+
+CONTROL = ByName((c.name, c) for c in CONTROLS)
+for _fact, _name in (("DEFAULT_BUTTON", DEFAULT_BUTTON), ("TOOLTIP_CONTROL", TOOLTIP_CONTROL)):
+    if _name not in CONTROL:
+        raise LookupError(f"{_fact} in {HERE} is {str(_name)!r}, which is not among its CONTROLS")
 TAB_ORDER = tuple(c.name for c in CONTROLS)
 BUTTONS = tuple(c.name for c in CONTROLS if c.kind == "button")
 TEXT_FIELDS = tuple(c.name for c in CONTROLS if c.kind == "edit")

@@ -46,11 +46,16 @@ def header():
         "struct Control {",
         "    const char* name;",
         "    std::uint16_t id;",
+        "    const char* kind;  // its window class: \"button\" or \"edit\"",
+        "    const wchar_t* text;",
         "    std::int32_t left, top, width, height;  // twips",
         "    int skill;                  // 0: not a difficulty button",
         "    const wchar_t* commandLine;  // null: starts nothing",
+        "    const wchar_t* toolTip;      // null: none",
+        "    bool isDefault;              // Enter presses it where the focus is on no other button",
         "};",
         "",
+        f"inline constexpr wchar_t kCaption[] = {wide(facts.CAPTION)};",
         f"inline constexpr std::int32_t kClientWidthTwips = {facts.CLIENT_TWIPS[0]};",
         f"inline constexpr std::int32_t kClientHeightTwips = {facts.CLIENT_TWIPS[1]};",
         f"inline constexpr wchar_t kGameCommand[] = {wide(facts.GAME_COMMAND)};",
@@ -63,9 +68,11 @@ def header():
     ]
     for c in facts.CONTROLS:
         line = facts.COMMAND_LINES.get(c.name)
-        lines.append(f"    {{{narrow(c.name)}, {c.id}, "
-                     f"{', '.join(map(str, c.twips))}, {c.skill or 0}, "
-                     f"{wide(line) if line else 'nullptr'}}},")
+        tip = facts.TOOLTIP if c.name == facts.TOOLTIP_CONTROL else None
+        lines.append(f"    {{{narrow(c.name)}, {c.id}, {narrow(c.kind)}, {wide(c.text)},\n"
+                     f"     {', '.join(map(str, c.twips))}, {c.skill or 0}, "
+                     f"{wide(line) if line else 'nullptr'}, {wide(tip) if tip else 'nullptr'}, "
+                     f"{'true' if c.name == facts.DEFAULT_BUTTON else 'false'}}},")
     lines += [
         "};",
         "",

@@ -4,6 +4,7 @@ The animation's rectangles come from the launcher's own frame code (the effect-f
 native build), drawn as the effect draws them: filled in the background colour with a black outline.
 """
 
+import hashlib
 import json
 import subprocess
 from pathlib import Path
@@ -18,6 +19,10 @@ DOCS = REPO / "docs"
 CROSS_BUILD = REPO / "build" / "mingw-i686"
 NATIVE_BUILD = REPO / "build" / "native"
 EVERY = 10  # of the 500 frames, every tenth
+
+
+def pixels_digest(image):
+    return hashlib.sha256(image.convert("RGB").tobytes()).hexdigest()
 
 
 def main():
@@ -52,8 +57,10 @@ def main():
     DOCS.mkdir(exist_ok=True)
     small = [im.resize((im.width // 2, im.height // 2), Image.LANCZOS) for im in images]
     durations = [20] * (len(small) - 1) + [2500]
+    # The end-to-end test that holds the pictures to the window finds the screenshot by this.
+    made_from = f"ends on docs/gromel.png, pixels sha256 {pixels_digest(window)}"
     small[0].save(DOCS / "explode.gif", save_all=True, append_images=small[1:], duration=durations,
-                  loop=0, optimize=True)
+                  loop=0, optimize=True, comment=made_from.encode("ascii"))
     window.save(DOCS / "gromel.png", optimize=True)
     print(f"wrote {DOCS / 'gromel.png'} and {DOCS / 'explode.gif'} ({len(frames)} frames)")
 

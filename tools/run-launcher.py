@@ -1,4 +1,4 @@
-"""Runs gromel.exe in a project-local Wine prefix, with a stand-in game at C:\\Duke3d\\Duke3d.exe.
+"""Runs gromel.exe in a project-local Wine prefix, with a stand-in game where it looks for the game.
 
 With a display, the launcher opens on it, in a Wine desktop window, and the stand-in shows what it
 was started with. Without one, it runs on a virtual screen and leaves a screenshot of the window.
@@ -7,12 +7,25 @@ was started with. Without one, it runs on a virtual screen and leaves a screensh
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 import programs
 from winesession import WineSession, install_program
+
+LAUNCH_TABLE = Path(__file__).resolve().parents[1] / "launcher" / "core" / "LaunchTable.h"
+
+
+def game_program():
+    """Where the launcher looks for the game: the launch table's program, with .exe where it has
+    no extension, as the launcher names it to the system."""
+    found = re.search(r'\bkGameCommand\[\] = L"((?:[^"\\]|\\.)*)";', LAUNCH_TABLE.read_text())
+    if not found:
+        sys.exit(f"the game's path, kGameCommand, is not in {LAUNCH_TABLE}")
+    command = re.sub(r"\\(.)", r"\1", found.group(1))
+    return command if PureWindowsPath(command).suffix else command + ".exe"
 
 
 def main():
@@ -27,7 +40,7 @@ def main():
     session = WineSession(build / "run-prefix", display=display, logs=out / "logs")
     session.start()
     try:
-        install_program(session, standin, r"C:\Duke3d\Duke3d.exe")
+        install_program(session, standin, game_program())
         launcher = session.spawn([exe], "gromel", GROMEL_STANDIN_SHOW="1")
         code, waited = session.run([driver, "wait-window", "--program", exe.name, "--timeout", "60"],
                                    log_name="wait")

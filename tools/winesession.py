@@ -9,7 +9,7 @@ import subprocess
 import sys
 import tempfile
 import time
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 DESKTOP_SIZE = (1024, 768)
 # Calls that the end-to-end tests read from Wine's relay trace.
@@ -348,9 +348,11 @@ class WineSession:
 
 
 def install_program(session, source, windows_path):
-    """Copies a program to a C: path such as C:\\Duke3d\\Duke3d.exe."""
-    relative = windows_path.replace("C:\\", "").replace("\\", "/")
-    target = session.drive_c / relative
+    """Copies a program to a path on the prefix's drive C:, such as C:\\Games\\Game.exe."""
+    path = PureWindowsPath(windows_path)
+    if path.drive.upper() != "C:":
+        raise ValueError(f"{windows_path} is not on drive C:, the only drive of the prefix")
+    target = session.drive_c.joinpath(*path.parts[1:])
     target.parent.mkdir(parents=True, exist_ok=True)
     shutil.copyfile(source, target)
     return target

@@ -55,7 +55,8 @@ constexpr LaunchEntry MakeLaunchEntry(std::uint16_t controlId, const wchar_t* co
     return LaunchEntry{controlId, line, ProgramOf<32>(commandLine)};
 }
 
-// The game's program as the lines name it, without its extension, and the level they start.
+// The game's program as the lines name it, without its extension, and the level they start. The
+// system takes a line's program to end at its first blank, so the path has none.
 inline constexpr wchar_t kGameCommand[] = L"C:\\Duke3d\\Duke3d";
 inline constexpr wchar_t kLevel[] = L"gromel";
 
@@ -63,6 +64,9 @@ inline constexpr wchar_t kLevel[] = L"gromel";
 // skill switch, one blank between each.
 constexpr LaunchEntry LevelAtSkill(std::uint16_t controlId, int skill) {
     if (skill < 0 || skill > 9) throw "a skill is one digit";  // fails the build
+    for (const wchar_t c : kGameCommand) {
+        if (c == L' ') throw "a blank in the game's path would end its program's name";
+    }
     const wchar_t digit[] = {static_cast<wchar_t>(L'0' + skill), L'\0'};
     FixedText<kLongestLine> line;
     line.Append(kGameCommand);
@@ -72,14 +76,6 @@ constexpr LaunchEntry LevelAtSkill(std::uint16_t controlId, int skill) {
     line.Append(digit);
     return MakeLaunchEntry(controlId, line.text);
 }
-
-// One row per difficulty button. The easiest passes skill 2, not 1. Worked out while compiling: a
-// line or program path that does not fit its room stops the build.
-inline constexpr std::array<LaunchEntry, 3> kLaunchTable = {{
-    LevelAtSkill(IDC_COMMAND1, 2),
-    LevelAtSkill(IDC_COMMAND2, 3),
-    LevelAtSkill(IDC_COMMAND3, 4),
-}};
 
 // Whether each row names a control of its own: of two rows for one button, the second would never
 // be found.
@@ -92,7 +88,24 @@ constexpr bool ControlIdsAreUnique(const std::array<LaunchEntry, N>& table) noex
     }
     return true;
 }
-static_assert(ControlIdsAreUnique(kLaunchTable), "two launch lines for one button");
+
+// The table of these rows. Checked in the one constant expression that makes it, so that a row
+// that stops the build does so with its own reason alone.
+template <std::size_t N>
+constexpr std::array<LaunchEntry, N> LaunchTableOf(const LaunchEntry (&rows)[N]) {
+    std::array<LaunchEntry, N> table{};
+    for (std::size_t i = 0; i < N; ++i) table[i] = rows[i];
+    if (!ControlIdsAreUnique(table)) throw "two launch lines for one button";  // fails the build
+    return table;
+}
+
+// One row per difficulty button. The easiest passes skill 2, not 1. Worked out while compiling: a
+// line or program path that does not fit its room stops the build.
+inline constexpr auto kLaunchTable = LaunchTableOf({
+    LevelAtSkill(IDC_COMMAND1, 2),
+    LevelAtSkill(IDC_COMMAND2, 3),
+    LevelAtSkill(IDC_COMMAND3, 4),
+});
 
 // The row of a difficulty button, or null for any other control.
 constexpr const LaunchEntry* FindLaunchEntry(std::uint16_t controlId) noexcept {
@@ -103,9 +116,14 @@ constexpr const LaunchEntry* FindLaunchEntry(std::uint16_t controlId) noexcept {
 }
 
 // The row of a difficulty button, found while compiling: a button without a line stops the build.
+constexpr const LaunchEntry& RowOf(std::uint16_t controlId) {
+    const LaunchEntry* entry = FindLaunchEntry(controlId);
+    if (!entry) throw "a difficulty button without a launch line";  // fails the build
+    return *entry;
+}
+template <std::uint16_t ControlId>
+inline constexpr const LaunchEntry* kRowOf = &RowOf(ControlId);
 template <std::uint16_t ControlId>
 constexpr const LaunchEntry& LaunchEntryOf() noexcept {
-    constexpr const LaunchEntry* entry = FindLaunchEntry(ControlId);
-    static_assert(entry != nullptr, "a difficulty button without a launch line");
-    return *entry;
+    return *kRowOf<ControlId>;
 }

@@ -13,7 +13,7 @@ from pathlib import Path, PureWindowsPath
 import pefile
 
 import facts
-from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, px  # noqa: F401 (px for the suites)
+from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, START_FAILED, px  # noqa: F401 (px for the suites)
 from winesession import DESKTOP_SIZE, WineSession, install_program
 
 INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0
@@ -41,8 +41,15 @@ def layout(dpi):
 
 
 def children_by_name(window):
-    """The window's controls as the driver describes them, by name."""
-    return {c["name"]: c for c in window["children"]}
+    """The window's controls as the driver describes them, by name. A window without one of the
+    controls that the tests' facts list fails the test, naming it."""
+    children = {c["name"]: c for c in window["children"]}
+    missing = [c.name for c in CONTROLS if c.name not in children]
+    if missing:
+        has = ", ".join(c["name"] or f"id {c['id']}" for c in window["children"])
+        raise AssertionError(f"the window has no control {', '.join(missing)} of the CONTROLS in "
+                             f"{facts.HERE}; it has {has or 'none'}")
+    return children
 
 
 def control_rects(window):
@@ -61,7 +68,7 @@ def required_path(name):
     return Path(value)
 
 
-# An argument is a hex value, for strings followed by the text: 0062f408 L"C:\\Duke3d".
+# An argument is a hex value, for strings followed by the text: 0062f408 L"Tahoma".
 RELAY_ARGUMENT = re.compile(r'([0-9a-f]+)(?: (L?"(?:[^"\\]|\\.)*"))?')
 RELAY_LINE = re.compile(
     r"^(?:[\d.]+:)?([0-9a-f]{4}):([0-9a-f]{4}):(Call|Ret)\s+([\w.]+)\.(\w+)\((.*)\)"
@@ -324,19 +331,40 @@ class LauncherTest(unittest.TestCase):
         code, out = self.session.run([self.driver_exe, *args], timeout=timeout,
                                      log_name=f"driver-{args[0]}", **DRIVER_ENVIRONMENT)
         if check and code != 0:
-            err = self.session.logs / f"driver-{args[0]}.err"
-            self.fail(f"driver {' '.join(args)} exited {code}: {err.read_text(errors='replace')}")
+            err = (self.session.logs / f"driver-{args[0]}.err").read_text(errors="replace")
+            if "has no control" in err:
+                err += f" (the driver knows the controls by the CONTROLS of {facts.HERE})"
+            self.fail(f"driver {' '.join(args)} exited {code}: {err}")
         text = out.strip()
         return json.loads(text) if text.startswith(("{", "[")) else text
 
     def describe(self):
         return self.driver("describe")
 
-    def wait_launcher_exit(self, timeout=30):
-        try:
-            return self.launcher.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.fail(f"the launcher did not end within {timeout} s")
+    def wait_launcher_exit(self, timeout=30, box_fails=True):
+        """The launcher's exit code, once it has ended. Where box_fails, a launcher that shows an
+        error box in the meantime fails the test at once, with the box's words."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                return self.launcher.wait(timeout=min(2, max(0, deadline - time.monotonic())))
+            except subprocess.TimeoutExpired:
+                pass
+            if time.monotonic() >= deadline:
+                self.fail(f"the launcher did not end within {timeout} s")
+            _, box = self.shown_box() if box_fails else (None, None)
+            if box is not None:
+                where = (f"The tests put the game at {str(GAME)}, as {facts.HERE} has it."
+                         if START_FAILED in box else "")
+                self.fail(f"the launcher did not end: it shows an error box.\n{box}\n{where}")
+
+    def shown_box(self):
+        """The launcher's message box and its text if it shows one now; else the text is None."""
+        window = self.driver("describe", check=False)
+        if not isinstance(window, dict):
+            return window, None
+        texts = [c["text"] for c in window["children"] if c["class"].lower() == "static"]
+        return window, "\n".join(t for t in texts if t) or None
 
     def assert_still_running(self):
         """The window has handled all input sent so far, and the launcher still runs."""
@@ -348,18 +376,15 @@ class LauncherTest(unittest.TestCase):
         deadline = time.monotonic() + timeout
         self.wait_window(timeout)
         while time.monotonic() < deadline:
-            window = self.driver("describe", check=False)
-            if isinstance(window, dict):
-                statics = [c["text"] for c in window["children"] if c["class"].lower() == "static"]
-                texts = [t for t in statics if t]
-                if texts:
-                    return window, "\n".join(texts)
+            window, text = self.shown_box()
+            if text:
+                return window, text
             time.sleep(0.2)
         self.fail("no error message appeared")
 
     def answer_box(self, want_exit=1):
         self.driver("keys", "RETURN")
-        self.assertEqual(self.wait_launcher_exit(), want_exit)
+        self.assertEqual(self.wait_launcher_exit(box_fails=False), want_exit)
 
     def assert_effect_protocol(self, run, hwnd, want_color=None):
         """Rectangle, DC, brush, selection: taken and given back in that order, all of them,

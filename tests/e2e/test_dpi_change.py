@@ -80,10 +80,10 @@ class DpiChangeTest(LauncherTest):
         # content, against our own artwork scaled to that DPI, as much of it as the client area
         # has room for.
         shot = client_shot(self, window)
-        width, height = px(616, dpi), px(404, dpi)
+        picture = Image.open(RESOURCES / "background.jpg").convert("RGB")
+        width, height = px(picture.width, dpi), px(picture.height, dpi)
         controls = [(r[0] - 1, r[1] - 1, r[2] + 1, r[3] + 1) for r in rects.values()]
-        picture = Image.open(RESOURCES / "background.jpg").convert("RGB").resize(
-            (width, height), Image.LANCZOS)
+        picture = picture.resize((width, height), Image.LANCZOS)
         if rect:
             self.assertLess(width, shot.width, "the client area shows the picture's right edge")
         self.assertLess(height, shot.height, "and the band below it")

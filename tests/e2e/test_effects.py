@@ -4,7 +4,7 @@ import unittest
 
 from e2e import (EffectRun, LauncherTest, effect_frames, effect_runs, index_of, rect_of,
                  relay_text)
-from facts import BACK_COLOR_INDEX, COMMAND_LINES, GAME
+from facts import BACK_COLOR_INDEX, BUTTONS, COMMAND_LINES, GAME
 
 
 class EffectsTest(LauncherTest):
@@ -34,12 +34,13 @@ class EffectsTest(LauncherTest):
             self.assert_effect_protocol(run, hwnd)
 
     def test_a_launch_starts_the_game_then_implodes_then_ends(self):
-        rect, calls, shown, runs = self.run_launcher(lambda: self.driver("click", "Command3"))
+        button = BUTTONS[-1]
+        rect, calls, shown, runs = self.run_launcher(lambda: self.driver("click", button))
         started = index_of(calls, "CreateProcessW")
         self.assertIsNotNone(started)
         # The program by its full name, and the line as it is.
         self.assertEqual(calls[started].texts[0], relay_text(GAME))
-        self.assertEqual(calls[started].texts[1], relay_text(COMMAND_LINES["Command3"]))
+        self.assertEqual(calls[started].texts[1], relay_text(COMMAND_LINES[button]))
         after = [run for run in runs if run.index > shown]
         self.assertEqual(len(after), 1, "a launch draws one closing effect, not two")
         implode = after[0]

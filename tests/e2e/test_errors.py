@@ -10,6 +10,8 @@ from e2e import LauncherTest, effect_frames, effect_runs, index_of, required_pat
 from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, HINT_NO_ACCESS, HINT_NOT_A_PROGRAM,
                    HINT_NOT_THERE, NO_PICTURE, OVERFLOW, START_FAILED)
 
+# The button the cases press: any difficulty button starts the game alike.
+BUTTON = BUTTONS[0]
 # The first words of each hint: what the player can do, naming the one place the launcher looks.
 NOT_THERE, NOT_A_PROGRAM, NO_ACCESS = (hint.format(game=GAME) for hint in
                                        (HINT_NOT_THERE, HINT_NOT_A_PROGRAM, HINT_NO_ACCESS))
@@ -76,12 +78,12 @@ class FailedStartTest(FailedStartCase):
                 else:
                     self.install_game(kind)
                 self.start_launcher(relay=True)
-                self.driver("click", "Command2")
+                self.driver("click", BUTTON)
                 box, message = self.error_box()
                 self.assertEqual(box["caption"], CAPTION)
                 what, line, reason, *hint = message.split("\n\n")
                 self.assertEqual(what, START_FAILED)
-                self.assertEqual(line, COMMAND_LINES["Command2"])
+                self.assertEqual(line, COMMAND_LINES[BUTTON])
                 want_hint = dict(answers).get(reason, "no such reason")
                 self.assertNotEqual(want_hint, "no such reason", f"reason: {reason!r}")
                 if want_hint:
@@ -102,7 +104,7 @@ class ErrorBoxOwnerTest(FailedStartCase):
         self.install_game("missing")
         self.start_launcher(relay=True)
         hwnd = self.window["hwnd"]
-        self.driver("click", "Command2")
+        self.driver("click", BUTTON)
         self.error_box()
         box = self.driver("box")
         self.assertEqual(box["owner"], hwnd, "owned by the launcher's window")
@@ -130,7 +132,7 @@ class ErrorBoxOwnerTest(FailedStartCase):
         # the close request right behind the click must find the form already ending.
         self.install_game("missing")
         self.start_launcher(relay=True)
-        self.driver("post", "click:Command2", "close")
+        self.driver("post", f"click:{BUTTON}", "close")
         self.error_box()
         self.assert_still_running()
         self.answer_box()
@@ -144,7 +146,7 @@ class InputBeforeTheBoxTest(LauncherTest):
         cases = {
             "a held Enter": ("keys", "--repeat", "20", "RETURN"),
             "two quick Enters": ("burst", "RETURN", "RETURN"),
-            "a click, then Space": ("burst", "click:Command2", "SPACE"),
+            "a click, then Space": ("burst", f"click:{BUTTON}", "SPACE"),
         }
         for name, press in cases.items():
             with self.subTest(input=name):

@@ -5,7 +5,8 @@ import unittest
 from pathlib import PureWindowsPath
 
 from e2e import LauncherTest, effect_runs, index_of
-from facts import BUTTONS, COMMAND_LINES, DEFAULT_BUTTON, GAME, HINT_NOT_THERE, TAB_ORDER
+from facts import (BUTTONS, COMMAND_LINES, DEFAULT_BUTTON, GAME, HINT_NOT_THERE, TAB_ORDER,
+                   TEXT_FIELDS)
 
 
 # Longer than the launcher may take to end: a launcher that waited for its game would not end.
@@ -96,11 +97,12 @@ class LaunchTest(LauncherTest):
         # Under Wine, input queued behind the click comes after the launcher's quit request;
         # posted and sent messages come before it, on Windows too, so they show a launcher that
         # forgets it has ended.
+        first, last = BUTTONS[0], BUTTONS[-1]
         cases = [
-            (("click", "Command2", "--double"), "Command2"),
-            (("keys", "--repeat", "20", "RETURN"), "Command1"),
-            (("post", "click:Command2", "close"), "Command2"),         # a close request behind it
-            (("send-click", "Command3", "--repeat", "2"), "Command3"),  # while the effect runs
+            (("click", last, "--double"), last),
+            (("keys", "--repeat", "20", "RETURN"), pressed_by(["RETURN"])),
+            (("post", f"click:{last}", "close"), last),             # a close request behind it
+            (("send-click", first, "--repeat", "2"), first),        # while the effect runs
         ]
         for args, button in cases:
             with self.subTest(args=args):
@@ -137,7 +139,8 @@ class LaunchTest(LauncherTest):
     def test_escape_and_text_field_start_nothing(self):
         self.start_launcher(relay=True)
         self.driver("keys", "ESCAPE")
-        self.driver("click", "Text1")
+        for field in TEXT_FIELDS:
+            self.driver("click", field)
         self.assert_still_running()
         self.assertIsNone(index_of(self.relay(), "CreateProcessW"))
 

@@ -74,13 +74,13 @@ class LookTest(LauncherTest):
         # Its font was chosen for the described caption; a longer text set from outside would
         # not fit it, and the face must not show it.
         window, before, rects = self.client_shot()
-        self.driver("settext", "Command3", "A MUCH LONGER CAPTION THAN FITS")
+        button = BUTTONS[-1]
+        self.driver("settext", button, "A MUCH LONGER CAPTION THAN FITS")
         after = client_shot(self, window)
-        self.assertEqual(after.crop(rects["Command3"]).tobytes(),
-                         before.crop(rects["Command3"]).tobytes())
+        self.assertEqual(after.crop(rects[button]).tobytes(), before.crop(rects[button]).tobytes())
 
     def check_button(self, face, icon):
-        size = self.px(32)
+        size = self.px(PICTURE_SIZE)
         # Where the picture stands: the best match in the upper part of the face.
         score, x, y = icon_frame_on_face(face, icon, size)
         self.assertLess(score, ICON_FRAME_DIFFERENCE, "the button's picture is on its face")

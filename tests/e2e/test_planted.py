@@ -9,7 +9,7 @@ import shutil
 import unittest
 
 from e2e import LauncherTest, required_path
-from facts import TOOLTIP_CONTROL
+from facts import BUTTONS, TOOLTIP_CONTROL
 
 # Windows takes a DLL that is not a known DLL from the exe's folder first when one lies there;
 # Wine prefers its own unless told.
@@ -70,7 +70,7 @@ class PlantedDllTest(LauncherTest):
         # Started from its own folder, so the planted DLLs are in the current folder as well.
         self.start_launcher(exe=exe, cwd=folder, WINEDLLOVERRIDES=WINDOWS_DLL_ORDER)
         show_tooltip_to_load_comctl32(self)
-        self.driver("click", "Command2")
+        self.driver("click", BUTTONS[0])
         self.error_box()
         self.answer_box()
         self.assertEqual(planted_dlls_that_ran(folder), [])

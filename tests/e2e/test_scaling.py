@@ -5,7 +5,7 @@ caption bar on it."""
 import unittest
 
 from e2e import LauncherTest, children_by_name, layout, px, rect_of
-from facts import BUTTONS, TAB_ORDER, TEXT_FIELDS
+from facts import BUTTONS, PICTURE_SIZE, TAB_ORDER, TEXT_FIELDS
 from screens import client_shot, ink, last_character_shown
 from winesession import DESKTOP_SIZE
 
@@ -17,7 +17,7 @@ def caption_room(rect, dpi):
     picture, inside the face and the default button's frame."""
     width, height = rect[2] - rect[0], rect[3] - rect[1]
     side = 1 + px(2, dpi) + px(1, dpi)
-    top = 1 + px(2, dpi) + px(3, dpi) + px(32, dpi) + px(2, dpi)
+    top = 1 + px(2, dpi) + px(3, dpi) + px(PICTURE_SIZE, dpi) + px(2, dpi)
     return side, top, width - side, height - 1 - px(2, dpi)
 
 

@@ -126,12 +126,13 @@ class WindowTest(LauncherTest):
 
     def test_the_focus_comes_back_where_it_was_when_the_window_is_activated_again(self):
         self.start_launcher()
-        for keys, focus in ((["TAB", "TAB"], TAB_ORDER[2]), (["TAB"], TAB_ORDER[3]),
-                            (["SHIFT+TAB"], TAB_ORDER[2])):
-            with self.subTest(focus=focus):
+        at = 0
+        for keys in (["TAB", "TAB"], ["TAB"], ["SHIFT+TAB"]):
+            at = (at + keys.count("TAB") - keys.count("SHIFT+TAB")) % len(TAB_ORDER)
+            with self.subTest(focus=TAB_ORDER[at]):
                 self.driver("keys", *keys)
                 self.driver("reactivate")
-                self.assertEqual(self.describe()["focus"]["name"], focus)
+                self.assertEqual(self.describe()["focus"]["name"], TAB_ORDER[at])
         self.assert_still_running()
 
 

@@ -7,7 +7,7 @@ import re
 import shutil
 import unittest
 
-from PIL import ImageChops
+from PIL import Image, ImageChops
 
 from e2e import LauncherTest, control_rects, index_of, layout, px, rect_of, required_path
 from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, PICTURE_SIZE, START_FAILED,
@@ -167,7 +167,8 @@ class WindowsVersionsTest(LauncherTest):
                 self.assertEqual(unused - destroyed, set(), "icons for another DPI kept")
                 # The background's rows: one allocation of the thread's, at the system DPI's size,
                 # given back by the main thread.
-                rows = [px(404, 96), picture_stride(px(616, 96))]
+                with Image.open(required_path("GROMEL_RESOURCES") / "background.jpg") as picture:
+                    rows = [picture.height, picture_stride(picture.width)]
                 background = [c.result for c in calls if c.tid != main and c.name == "calloc"
                               and c.args == rows]
                 freed = [c.args[0] for c in calls if c.tid == main and c.name == "free"]
@@ -281,7 +282,7 @@ class WindowsVersionsTest(LauncherTest):
                                     WINEDLLOVERRIDES=WINDOWS_DLL_ORDER,
                                     WINEDEBUG="+pid,+loaddll,+relay")
                 show_tooltip_to_load_comctl32(self)
-                self.driver("click", "Command2")
+                self.driver("click", BUTTONS[0])
                 self.error_box()
                 self.answer_box()
 
@@ -341,11 +342,11 @@ class WindowsVersionsTest(LauncherTest):
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
                 self.start_launcher(version=version)
-                self.driver("click", "Command2")
+                self.driver("click", BUTTONS[0])
                 box, message = self.error_box()
                 self.assertEqual(box["caption"], CAPTION)
                 what, line, _, hint = message.split("\n\n")
-                self.assertEqual((what, line), (START_FAILED, COMMAND_LINES["Command2"]))
+                self.assertEqual((what, line), (START_FAILED, COMMAND_LINES[BUTTONS[0]]))
                 self.assertIn(GAME, hint)
                 owner = self.driver("box")
                 self.assertEqual(owner["owner"], self.window["hwnd"])

@@ -2,6 +2,7 @@
 
 import hashlib
 import os
+import re
 import unittest
 import zipfile
 from pathlib import Path, PureWindowsPath
@@ -44,10 +45,12 @@ class ReleaseTest(unittest.TestCase):
         self.assertNotIn("\n", text.replace("\r\n", ""), "every line ends in CR LF")
         strings = version_strings(pefile.PE(self.exe))
         self.assertIn(f"version {strings['040904B0']['ProductVersion']}", text)
-        captions = [CONTROL[button].text for button in BUTTONS]
-        for words in (str(PureWindowsPath(GAME).parent),
-                      "Nothing is installed and nothing is written", *captions):
+        for words in (str(PureWindowsPath(GAME).parent), str(GAME),
+                      "Nothing is installed and nothing is written"):
             self.assertIn(words, text.replace("\r\n", " ").replace("  ", " "))
+        # The difficulties, one a line: each button's caption and skill, and nothing else.
+        listed = re.findall(r"^ {4}(\S.*?) {2,}skill (\d+)\r$", text, re.M)
+        self.assertEqual(listed, [(CONTROL[b].text, str(CONTROL[b].skill)) for b in BUTTONS])
 
     def test_nothing_of_the_build_machine_is_in_it(self):
         for info in self.infos:

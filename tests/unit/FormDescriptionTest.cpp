@@ -1,5 +1,5 @@
-// The launcher window's description: its pixels at 96 DPI, its scaling, its tab order and the
-// layout's promises.
+// The launcher window's description: its texts and its pixels at 96 DPI as designed, its scaling,
+// its tab order and the layout's promises.
 
 #include "launcher/core/Form1Description.h"
 
@@ -9,23 +9,46 @@
 #include <vector>
 
 #include "ExpectedFacts.h"
-#include "resources/resource.h"
 
 namespace {
 
-const ControlDescription& Control(std::uint16_t id) {
+// The description's control with a fact's id; the test fails, naming the fact, where it has none.
+const ControlDescription* Described(const facts::Control& c) {
     for (std::size_t i = 0; i < kForm1.controlCount; ++i) {
-        if (kForm1.controls[i].id == id) return kForm1.controls[i];
+        if (kForm1.controls[i].id == c.id) return &kForm1.controls[i];
     }
-    throw std::string("no control");
+    ADD_FAILURE() << "kForm1 has no control " << c.name << " (id " << c.id << "), "
+                  << facts::kWhere;
+    return nullptr;
 }
 
-PixelRect At96(std::uint16_t id) { return ToPixels(Control(id).place, kDefaultDpi); }
+std::wstring TextOf(const wchar_t* text) { return text ? text : L"(none)"; }
+
+// The window class that the runtime makes for a kind of control.
+std::string WindowClassOf(ControlKind kind) {
+    return kind == ControlKind::PictureButton ? "button" : "edit";
+}
+
+TEST(Form1Description, TheWindowAndEachControlShowWhatTheDesignSays) {
+    EXPECT_EQ(std::wstring{kForm1.caption}, facts::kCaption) << facts::kWhere;
+    for (const facts::Control& c : facts::kControls) {
+        const ControlDescription* d = Described(c);
+        if (!d) continue;
+        EXPECT_EQ(WindowClassOf(d->kind), c.kind) << c.name << "'s kind, " << facts::kWhere;
+        EXPECT_EQ(TextOf(d->text), TextOf(c.text)) << c.name << "'s text, " << facts::kWhere;
+        EXPECT_EQ(TextOf(d->toolTip), TextOf(c.toolTip))
+            << c.name << "'s tooltip, " << facts::kWhere;
+        EXPECT_EQ(d->isDefault, c.isDefault)
+            << c.name << " as the default button, " << facts::kWhere;
+    }
+}
 
 TEST(Form1Description, ControlsLandOnTheirDesignedPixelsAt96Dpi) {
     constexpr std::int32_t kTwipsPerPixel = kTwipsPerInch / kDefaultDpi;
     for (const facts::Control& c : facts::kControls) {
-        const PixelRect got = At96(c.id);
+        const ControlDescription* d = Described(c);
+        if (!d) continue;
+        const PixelRect got = ToPixels(d->place, kDefaultDpi);
         EXPECT_EQ(got.left, c.left / kTwipsPerPixel) << c.name << ", " << facts::kWhere;
         EXPECT_EQ(got.top, c.top / kTwipsPerPixel) << c.name << ", " << facts::kWhere;
         EXPECT_EQ(got.right, (c.left + c.width) / kTwipsPerPixel)
@@ -69,7 +92,7 @@ ControlDescription ControlAt(std::uint16_t id, std::int32_t tabIndex) {
 TEST(Form1Description, TheFocusStartsOnTheFirstControlAndTabVisitsTheOthersInTheirOrder) {
     std::vector<std::uint16_t> want;
     for (const facts::Control& c : facts::kControls) want.push_back(c.id);
-    EXPECT_EQ(IdsInTabOrder(kForm1), want) << facts::kWhere;
+    EXPECT_EQ(IdsInTabOrder(kForm1), want) << "the controls' ids in tab order, " << facts::kWhere;
 }
 
 TEST(ControlsInTabOrder, OrdersByTabIndexWhateverTheListingOrder) {
@@ -99,20 +122,20 @@ TEST(ControlsInTabOrder, TakesNoMoreControlsThanAFormHolds) {
     EXPECT_EQ(order.controls[kMaxControls - 1]->id, 1u);
 }
 
-TEST(Form1Description, ButtonRowAndTextFieldShareOneCentreLineAndFitTheClientArea) {
-    const PixelRect one = At96(IDC_COMMAND1), two = At96(IDC_COMMAND2), three = At96(IDC_COMMAND3);
-    const PixelRect text = At96(IDC_TEXT1);
-    EXPECT_EQ(two.left - one.right, 31);
-    EXPECT_EQ(three.left - two.right, 23);
-    EXPECT_EQ(one.left - text.left, 16);
-    EXPECT_EQ(text.right - three.right, 16);
-    // The text field lies wholly in the band below the 404-row picture.
-    EXPECT_GE(text.top, 404);
-    EXPECT_LE(text.bottom, 445);
-    for (const PixelRect& r : {one, two, three, text}) {
-        EXPECT_GE(r.left, 0);
-        EXPECT_LE(r.right, 599);
-        EXPECT_LE(r.bottom, 445);
+TEST(Form1Description, EveryControlStandsInsideTheClientAreaAndOverlapsNoOther) {
+    const std::int32_t width = TwipsToPixels(kForm1.clientWidth, kDefaultDpi);
+    const std::int32_t height = TwipsToPixels(kForm1.clientHeight, kDefaultDpi);
+    for (std::size_t i = 0; i < kForm1.controlCount; ++i) {
+        const PixelRect r = ToPixels(kForm1.controls[i].place, kDefaultDpi);
+        EXPECT_TRUE(0 <= r.left && r.left < r.right && r.right <= width && 0 <= r.top &&
+                    r.top < r.bottom && r.bottom <= height)
+            << "control " << kForm1.controls[i].id;
+        for (std::size_t j = i + 1; j < kForm1.controlCount; ++j) {
+            const PixelRect o = ToPixels(kForm1.controls[j].place, kDefaultDpi);
+            EXPECT_TRUE(r.right <= o.left || o.right <= r.left || r.bottom <= o.top ||
+                        o.bottom <= r.top)
+                << "controls " << kForm1.controls[i].id << " and " << kForm1.controls[j].id;
+        }
     }
 }
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ExpectedFacts.h"
-#include "resources/resource.h"
 
 namespace {
 
@@ -36,13 +36,13 @@ TEST(LaunchTable, EachButtonStartsTheGameOnTheLevelAtItsSkill) {
     for (const facts::Control& button : facts::kControls) {
         if (!button.commandLine) continue;
         const LaunchEntry* entry = FindLaunchEntry(button.id);
-        ASSERT_NE(entry, nullptr) << button.name << ", " << facts::kWhere;
+        ASSERT_NE(entry, nullptr) << "no launch line for " << button.name << ", " << facts::kWhere;
         const std::wstring line = entry->commandLine.text;
         const std::vector<std::wstring> want{facts::kGameCommand, L"map", facts::kLevel,
                                              facts::kSkillSwitch + std::to_wstring(button.skill)};
-        EXPECT_EQ(Words(line), want) << button.name << ", " << facts::kWhere;
+        EXPECT_EQ(Words(line), want) << button.name << "'s line, " << facts::kWhere;
         // One blank between the words and nothing around them: the line goes to the game whole.
-        EXPECT_EQ(line, button.commandLine) << button.name << ", " << facts::kWhere;
+        EXPECT_EQ(line, button.commandLine) << button.name << "'s line, " << facts::kWhere;
     }
 }
 
@@ -50,7 +50,7 @@ TEST(LaunchTable, TheSystemIsToldTheGamesProgramByItsFullName) {
     // The first word of every line, looked for with .exe: the one program that may start.
     for (const LaunchEntry& entry : kLaunchTable) {
         EXPECT_EQ(std::wstring{entry.program.text}, facts::kGame)
-            << entry.controlId << ", " << facts::kWhere;
+            << "the program of control " << entry.controlId << "'s line, " << facts::kWhere;
     }
 }
 
@@ -69,9 +69,27 @@ TEST(ProgramOf, TheFirstWordWithExeWhenItHasNoExtension) {
         EXPECT_EQ(std::wstring{ProgramOf<64>(c.line).text}, c.want) << c.line;
 }
 
+TEST(LaunchTable, EveryRowIsADifficultyButtonOfTheDesign) {
+    for (const LaunchEntry& entry : kLaunchTable) {
+        bool isButton = false;
+        for (const facts::Control& c : facts::kControls)
+            isButton = isButton || (c.id == entry.controlId && c.commandLine);
+        EXPECT_TRUE(isButton) << "a row for control " << entry.controlId
+                              << ", which is no difficulty button " << facts::kWhere;
+    }
+}
+
 TEST(LaunchTable, OtherControlsAndDialogCommandsStartNothing) {
     // IDOK and IDCANCEL arrive from Enter and Esc through the dialog keys.
-    const std::uint16_t others[] = {0, 1, 2, IDC_TEXT1, IDC_COMMAND1 - 1, IDC_COMMAND3 + 2, 0xFFFF};
+    std::vector<std::uint16_t> others{0, 1, 2, 0xFFFF};
+    std::uint16_t lowest = 0xFFFF, highest = 0;
+    for (const facts::Control& c : facts::kControls) {
+        if (!c.commandLine) others.push_back(c.id);
+        lowest = std::min(lowest, c.id);
+        highest = std::max(highest, c.id);
+    }
+    others.push_back(static_cast<std::uint16_t>(lowest - 1));
+    others.push_back(static_cast<std::uint16_t>(highest + 1));
     for (std::uint16_t id : others) EXPECT_EQ(FindLaunchEntry(id), nullptr) << "control " << id;
 }
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedFacts.h"
 #include "ScalarJpeg.h"
+#include "runtime/core/FormDescription.h"
 
 namespace {
 
@@ -47,13 +49,20 @@ TEST(DecodeJpeg, DecodesTheProgressiveBackgroundPicture) {
     EXPECT_EQ(image.width, 616);
     EXPECT_EQ(image.height, 404);
     ASSERT_EQ(image.ByteCount(), 616u * 404u * 3u);
-    // The artwork keeps the place of the button row black.
-    int brightest = 0;
-    for (std::size_t y = 340; y < 400; ++y)
-        for (std::size_t x = 140; x < 420; ++x)
-            for (std::size_t c = 0; c < 3; ++c)
-                brightest = std::max<int>(brightest, image.pixels[(y * 616 + x) * 3 + c]);
-    EXPECT_LE(brightest, 8);
+    // The artwork keeps black where the buttons stand on it.
+    for (const facts::Control& button : facts::kControls) {
+        if (!button.commandLine) continue;
+        const PixelRect place =
+            ToPixels({button.left, button.top, button.width, button.height}, kDefaultDpi);
+        int brightest = 0;
+        for (std::int32_t y = place.top; y < std::min(place.bottom, image.height); ++y)
+            for (std::int32_t x = place.left; x < std::min(place.right, image.width); ++x)
+                for (std::size_t c = 0; c < 3; ++c)
+                    brightest = std::max<int>(
+                        brightest,
+                        image.pixels[static_cast<std::size_t>(y * image.width + x) * 3 + c]);
+        EXPECT_LE(brightest, 8) << button.name << "'s place, " << facts::kWhere;
+    }
 }
 
 TEST(DecodeJpeg, GivesThePixelsOfThePlainDecoderWithItsSimdPaths) {

@@ -3,8 +3,9 @@
 // the runtime then do. Given a rectangle, it puts the window there, and the effect overflows
 // where its frames pass the 16-bit range; else far beyond it, before the first frame.
 //
-// failing-load click: the form loads and shows as the launcher's does; a click on Command1 ends
-// the program, then fails, as a handler would whose last step runs after it has ended the program.
+// failing-load click: the form loads and shows as the launcher's does; a click on its first button
+// ends the program, then fails, as a handler would whose last step runs after it has ended the
+// program.
 
 #include <windows.h>
 
@@ -12,7 +13,6 @@
 
 #include "effects/modExplode.h"
 #include "launcher/core/Form1Description.h"
-#include "resources/resource.h"
 #include "runtime/FormProgram.h"
 #include "runtime/core/RunTimeError.h"
 
@@ -35,12 +35,21 @@ void Form_Load(FormState& form) {
 
 const FormEvents kFailingLoadEvents = {Form_Load, nullptr, nullptr, 0};
 
-void Command1_Click(FormState& form) {
+void FirstButton_Click(FormState& form) {
     EndProgram(form);
     throw RunTimeError{L"The click failed after it had ended the program."};
 }
 
-constexpr ClickEvent kFailingClicks[] = {{IDC_COMMAND1, Command1_Click}};
+// The first button in the form's tab order.
+std::uint16_t FirstButtonId() noexcept {
+    const TabOrder order = ControlsInTabOrder(kForm1);
+    for (std::size_t i = 0; i < order.count; ++i) {
+        if (order.controls[i]->kind == ControlKind::PictureButton) return order.controls[i]->id;
+    }
+    return 0;
+}
+
+const ClickEvent kFailingClicks[] = {{FirstButtonId(), FirstButton_Click}};
 const FormEvents kFailingClickEvents = {nullptr, nullptr, kFailingClicks, 1};
 
 }  // namespace
