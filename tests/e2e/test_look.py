@@ -120,11 +120,13 @@ class HighDpiLookTest(LookTest):
 class IconFrameTest(LauncherTest):
     # Room for the whole window at 300 %, buttons and all.
     desktop_size = (2048, 1536)
+    # The scalings up to 175 %; the class below takes the others, side by side with this one.
+    dpis = SCALING_DPIS[:4]
 
     def test_each_button_shows_its_icon_s_frame_for_the_size_at_every_dpi(self):
         # The icon files hold a frame of the picture's size at each scaling, which LoadImage
         # takes as it is.
-        for dpi in SCALING_DPIS:
+        for dpi in self.dpis:
             with self.subTest(dpi=dpi):
                 self.start_launcher_at(dpi)
                 window = self.describe()
@@ -135,6 +137,11 @@ class IconFrameTest(LauncherTest):
                     score, _, _ = icon_frame_on_face(shot.crop(rects[button]), CONTROL[button].icon,
                                                      px(PICTURE_SIZE, dpi))
                     self.assertLess(score, ICON_FRAME_DIFFERENCE, f"{button}'s picture")
+
+
+
+class IconFrameHighScalingTest(IconFrameTest):
+    dpis = SCALING_DPIS[4:]
 
 
 if __name__ == "__main__":

@@ -5,11 +5,9 @@ caption bar on it."""
 import unittest
 
 from e2e import LauncherTest, children_by_name, layout, px, rect_of
-from facts import BUTTONS, PICTURE_SIZE, TAB_ORDER, TEXT_FIELDS
+from facts import BUTTONS, PICTURE_SIZE, SCALING_DPIS, TAB_ORDER, TEXT_FIELDS
 from screens import client_shot, ink, last_character_shown
 from winesession import DESKTOP_SIZE
-
-DPIS = (96, 120, 144, 168, 192, 288)
 
 
 def caption_room(rect, dpi):
@@ -24,6 +22,8 @@ def caption_room(rect, dpi):
 class ScalingTest(LauncherTest):
     # Room for the whole window at 300 %, so that the display shows every control.
     desktop_size = (2048, 1536)
+    # The scalings up to 175 %; HighScalingTest takes the others, side by side with this one.
+    dpis = SCALING_DPIS[:4]
 
     def assert_caption_whole(self, shot, rect, dpi):
         room = caption_room(rect, dpi)
@@ -38,7 +38,7 @@ class ScalingTest(LauncherTest):
         self.assertLess(bottom, height - 1, f"cut at the bottom: ink {box} in {width} x {height}")
 
     def test_every_text_shows_whole_inside_its_control(self):
-        for dpi in DPIS:
+        for dpi in self.dpis:
             with self.subTest(dpi=dpi):
                 self.start_launcher_at(dpi)
                 window = self.describe()
@@ -67,6 +67,10 @@ class ScalingTest(LauncherTest):
                 next_button = next(b for b in TAB_ORDER[1:] if b in BUTTONS)
                 self.driver("keys", *["TAB"] * TAB_ORDER.index(next_button))
                 self.assert_caption_whole(client_shot(self, window), rects[first], dpi)
+
+
+class HighScalingTest(ScalingTest):
+    dpis = SCALING_DPIS[4:]
 
 
 class LargeWindowTest(LauncherTest):
