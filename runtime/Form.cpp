@@ -4,6 +4,7 @@
 
 #include "runtime/Dpi.h"
 #include "runtime/ErrorReport.h"
+#include "runtime/FormIcons.h"
 #include "runtime/FormLayout.h"
 #include "runtime/FormState.h"
 #include "runtime/PictureButton.h"
@@ -120,6 +121,9 @@ LRESULT Dispatch(FormState& form, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         // Before the system measures the frame, so that it is drawn at the window's DPI, which
         // the layout's sizes assume.
         ScaleFrameWithDpi(hwnd);
+        // And before it first places the window: what the system makes of the window's icons
+        // (Wine, an icon of its X window) it then makes once, from these.
+        GiveWindowIcons(form);
         break;
     case WM_COMMAND:
         if (RaisesEvents(form)) OnCommand(form, LOWORD(wp), HIWORD(wp));

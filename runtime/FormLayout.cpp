@@ -180,7 +180,8 @@ void CreateFormWindow(FormState& form, WNDPROC proc) {
     RegisterFormClass(form.hinst, proc);
     // A window opens at the system DPI unless per-monitor scaling puts it on another.
     form.dpi = SystemDpi();
-    // Before the window, as a class's icons would be: it mostly opens at that DPI.
+    // Before the window, which takes them as it is made (FormProc's WM_NCCREATE), as a class's
+    // icons would be: it mostly opens at that DPI.
     form.icons = LoadWindowIcons(form.hinst, form.description->iconId, form.dpi);
     PixelRect place = FirstPlace(form);
     if (!CreateWindowExW(kFormExStyle, kFormClass, form.description->caption, kFormStyle,
@@ -192,10 +193,10 @@ void CreateFormWindow(FormState& form, WNDPROC proc) {
         form.dpi = dpi;
         place = FirstPlace(form);
         MoveWindowTo(form, place.left, place.top);
+        GiveWindowIcons(form);
     } else {
         MakeClientAreaExact(form);
     }
-    GiveWindowIcons(form);
 }
 
 void CreateControls(FormState& form) {
