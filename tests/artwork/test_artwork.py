@@ -32,8 +32,12 @@ VGA = [
 
 
 def read(name, folder=RESOURCES):
-    with open(os.path.join(folder, name), "rb") as f:
-        return f.read()
+    # A file the facts list and the folder lacks fails naming the fact, not with a traceback.
+    try:
+        with open(os.path.join(folder, name), "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        raise AssertionError("%r is not in %s" % (name, folder)) from None
 
 
 def jpeg_frames(data):
