@@ -191,13 +191,18 @@ class Table:
     signature: Signature
 
 
-def certificate_table(exe):
-    """The Table of the exe's bytes, or None where it carries no signature."""
+def program(exe):
+    """The exe's bytes read as a Windows program, and its certificate table's directory entry."""
     try:
         pe = pefile.PE(data=exe, fast_load=True)
     except pefile.PEFormatError:
         raise SignatureError("it is not a Windows program") from None
-    directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[SECURITY]
+    return pe, pe.OPTIONAL_HEADER.DATA_DIRECTORY[SECURITY]
+
+
+def certificate_table(exe):
+    """The Table of the exe's bytes, or None where it carries no signature."""
+    _, directory = program(exe)
     offset, size = directory.VirtualAddress, directory.Size
     if size == 0:
         return None
@@ -227,9 +232,9 @@ def certificate_table(exe):
 def authenticode_digest(exe, table_offset, algorithm):
     """The digest that Authenticode signs: the file without its checksum, its certificate table's
     directory entry and the table itself."""
-    pe = pefile.PE(data=exe, fast_load=True)
+    pe, entry = program(exe)
     checksum = pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum")
-    directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[SECURITY].get_file_offset()
+    directory = entry.get_file_offset()
     digest = hashes.Hash(algorithm())
     for start, end in ((0, checksum), (checksum + 4, directory), (directory + 8, table_offset)):
         digest.update(exe[start:end])

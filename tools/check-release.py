@@ -27,8 +27,6 @@ import zlib
 from dataclasses import dataclass, field
 from pathlib import Path
 
-import pefile
-
 SOURCE = Path(__file__).resolve().parent.parent
 RELEASE = SOURCE / "release"
 PROJECT_CERTIFICATES = RELEASE / "signing-certificates.txt"
@@ -259,10 +257,10 @@ def osslsigncode():
 
 def has_certificate_table(exe):
     try:
-        pe = pefile.PE(data=exe, fast_load=True)
-    except pefile.PEFormatError:
+        _, directory = authenticode.program(exe)
+    except authenticode.SignatureError:
         return False
-    return pe.OPTIONAL_HEADER.DATA_DIRECTORY[authenticode.SECURITY].Size > 0
+    return directory.Size > 0
 
 
 def remove_signature(exe):
@@ -384,7 +382,7 @@ def signature_findings(exe, trust, ca_file, say):
     broken = authenticode.breakage(exe, table.offset, table.signature)
     if broken:
         found.append(f"the signature is broken: {broken}")
-    pe = pefile.PE(data=exe, fast_load=True)
+    pe, _ = authenticode.program(exe)
     if pe.OPTIONAL_HEADER.CheckSum != pe.generate_checksum():
         found.append("gromel.exe's header checksum is not the file's, where signing writes it")
     chain = verify_chain(exe, ca_file)
