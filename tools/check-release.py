@@ -428,7 +428,7 @@ def check(zip_path, build, trust, ca_file, say):
         else:
             exe = built  # only the other entries can be compared
         rebuilt = Path(work) / zip_path.name
-        zip_step["make_zip"](rebuilt, [exe if Path(f) == built else f for f in manifest["files"]])
+        zip_step["make_release_zip"](rebuilt, manifest, exe)
         found += differences(got, read_zip(rebuilt.read_bytes()), built.name)
     return list(dict.fromkeys(found))
 
