@@ -263,11 +263,10 @@ def has_certificate_table(exe):
     return directory.Size > 0
 
 
-def remove_signature(exe):
-    """The exe as it was before osslsigncode signed it, or why it cannot be had."""
+def remove_signature(signed):
+    """The exe at that path as it was before osslsigncode signed it, or why it cannot be had."""
     with tempfile.TemporaryDirectory() as work:
-        signed, plain = Path(work) / "signed.exe", Path(work) / "unsigned.exe"
-        signed.write_bytes(exe)
+        plain = Path(work) / "unsigned.exe"
         done = subprocess.run([osslsigncode(), "remove-signature", "-in", str(signed),
                                "-out", str(plain)], capture_output=True, text=True)
         if done.returncode != 0:
@@ -275,14 +274,11 @@ def remove_signature(exe):
         return plain.read_bytes()
 
 
-def verify_chain(exe, ca_file):
-    """None where the signature verifies with its chain against the CA file, else why not."""
-    with tempfile.TemporaryDirectory() as work:
-        signed = Path(work) / "gromel.exe"
-        signed.write_bytes(exe)
-        done = subprocess.run([osslsigncode(), "verify", "-CAfile", str(ca_file), "-TSA-CAfile",
-                               str(ca_file), "-in", str(signed)],
-                              capture_output=True, text=True)
+def verify_chain(signed, ca_file):
+    """None where the signature of the exe at that path verifies with its chain against the CA
+    file, else why not."""
+    done = subprocess.run([osslsigncode(), "verify", "-CAfile", str(ca_file), "-TSA-CAfile",
+                           str(ca_file), "-in", str(signed)], capture_output=True, text=True)
     if done.returncode == 0:
         return None
     said = (done.stdout + done.stderr).splitlines()
@@ -345,9 +341,10 @@ def load_trust(listing, named):
     return Trust(certificates, listing)
 
 
-def signature_findings(exe, trust, ca_file, say):
-    """What is wrong with the exe's signature, if anything; says who signed it and whether it
-    verifies."""
+def signature_findings(path, trust, ca_file, say):
+    """What is wrong with the signature of the exe at that path, if anything; says who signed it
+    and whether it verifies."""
+    exe = path.read_bytes()
     try:
         table = authenticode.certificate_table(exe)
     except authenticode.SignatureError as error:
@@ -385,7 +382,7 @@ def signature_findings(exe, trust, ca_file, say):
     pe, _ = authenticode.program(exe)
     if pe.OPTIONAL_HEADER.CheckSum != pe.generate_checksum():
         found.append("gromel.exe's header checksum is not the file's, where signing writes it")
-    chain = verify_chain(exe, ca_file)
+    chain = verify_chain(path, ca_file)
     say(f"Chain: the signature {'verifies' if chain is None else 'does not verify'} with its "
         f"chain against {ca_file}" + (f": {chain}" if chain else "") + "; "
         + ("it is timestamped" if first.timestamped else "it has no timestamp"))
@@ -418,8 +415,8 @@ def check(zip_path, build, trust, ca_file, say):
         if len(exes) == 1 and exes[0].content is not None:
             exe.write_bytes(exes[0].content)
             content = exes[0].content
-            found += signature_findings(content, trust, ca_file, say)
-            plain = remove_signature(content) if has_certificate_table(content) else content
+            found += signature_findings(exe, trust, ca_file, say)
+            plain = remove_signature(exe) if has_certificate_table(content) else content
             if plain is None:
                 found.append("osslsigncode cannot take gromel.exe's signature away")
             elif plain != built.read_bytes():
