@@ -32,7 +32,7 @@ DIGESTS = {
 }
 
 SEQUENCE, SET, OCTET_STRING, OID, INTEGER = 0x30, 0x31, 0x04, 0x06, 0x02
-CONTEXT_0, CONTEXT_1 = 0xA0, 0xA1
+CONTEXT_0 = 0xA0
 
 
 class SignatureError(Exception):
@@ -104,7 +104,6 @@ class Signer:
     certificate: "x509.Certificate | None"  # None where the signature does not carry it
     digest_oid: str
     signed_attributes: "Element | None"
-    digest_algorithm_der: bytes
     encrypted_digest: bytes
     nested: list = field(default_factory=list)  # Signatures
     timestamped: bool = False
@@ -117,9 +116,8 @@ class Signer:
 
 @dataclass
 class Signature:
-    """The signed data of one signature: its signers and the certificates it carries."""
+    """The signed data of one signature: its signers and what it signs."""
     signers: list
-    certificates: list
     content: Element  # SpcIndirectDataContent: the digest of the file that it signs
 
 
@@ -150,7 +148,7 @@ def signed_data(der):
                                          "read") from None
     infos = expect(parts[-1], SET, "its signers")
     signers = [signer(info, certificates) for info in infos.children()]
-    return Signature(signers, certificates, spc)
+    return Signature(signers, spc)
 
 
 def signer(info, certificates):
@@ -170,8 +168,7 @@ def signer(info, certificates):
         certificate = next((c for c in certificates if c.serial_number == number
                             and c.issuer.public_bytes() == issuer.der), None)
     found = Signer(certificate, expect(digest_algorithm, SEQUENCE, "a digest").children()[0].oid(),
-                   signed, digest_algorithm.der, expect(encrypted, OCTET_STRING,
-                                                        "a signer's signature").value)
+                   signed, expect(encrypted, OCTET_STRING, "a signer's signature").value)
     for attributes in unsigned[:1]:
         for attribute in attributes.children():
             kind, values = attribute.children()[:2]
