@@ -33,11 +33,11 @@ class ReleaseBuild:
         env.update({k: str(v) for k, v in variables.items()})
         return env
 
-    def release(self, target="release", pass_fds=(), **variables):
+    def release(self, pass_fds=(), **variables):
         """`cmake --build --target release` with GROMEL_<name> set for each keyword argument:
         its exit code and everything it printed."""
         env = self.environment({f"GROMEL_{name.upper()}": v for name, v in variables.items()})
-        done = subprocess.run(["cmake", "--build", str(self.folder), "--target", target],
+        done = subprocess.run(["cmake", "--build", str(self.folder), "--target", "release"],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                               env=env, stdin=subprocess.DEVNULL, pass_fds=pass_fds)
         return done.returncode, done.stdout
