@@ -126,7 +126,7 @@ class CheckReleaseTest(unittest.TestCase):
             password.write_text(PASSWORD)
             variables["signing_password_file"] = password
         out = cls.work / name
-        env = ReleaseBuild.environment({f"GROMEL_{k.upper()}": v for k, v in variables.items()})
+        env = ReleaseBuild.environment(**variables)
         done = subprocess.run([sys.executable, str(SOURCE / "release/make-release.py"),
                                str(BUILD / "release.json"), str(out), str(out) + ".state"],
                               capture_output=True, text=True, env=env)

@@ -361,7 +361,7 @@ class SigningTest(unittest.TestCase):
         self.assertNotEqual(code, 0, output)
         self.assertIn("expired on", output)
         # What the program's own build would run, which is all but the release step.
-        env = self.build.environment({f"GROMEL_{k.upper()}": v for k, v in variables.items()})
+        env = self.build.environment(**variables)
         done = subprocess.run(["cmake", "--build", str(self.build.folder), "--", "-n"], env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.assertEqual(done.returncode, 0, done.stdout)
