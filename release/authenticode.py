@@ -109,6 +109,11 @@ class Signer:
     timestamped: bool = False
 
     @property
+    def sha256(self):
+        """Whether it signs a SHA-256 digest, as signing makes it."""
+        return self.digest_oid == SHA256_OID
+
+    @property
     def digest_name(self):
         return DIGESTS[self.digest_oid].name.upper() if self.digest_oid in DIGESTS \
             else self.digest_oid

@@ -374,7 +374,7 @@ def signature_findings(path, trust, ca_file, say):
         who = authenticode.subject(nested.certificate) if nested.certificate else \
             "a signer whose certificate it does not carry"
         found.append(f"the signature holds a nested signature by {who}: a release has one signer")
-    if first.digest_oid != authenticode.SHA256_OID:
+    if not first.sha256:
         found.append(f"the signature's digest is {first.digest_name}, where signing uses SHA-256")
     broken = authenticode.breakage(exe, table.offset, table.signature)
     if broken:
