@@ -277,8 +277,8 @@ def breakage(exe, table_offset, signature):
 
 
 def fingerprint(certificate):
-    """The certificate's SHA-256 fingerprint, as openssl and Windows show it."""
-    return certificate.fingerprint(hashes.SHA256()).hex(":").upper()
+    """The certificate's SHA-256 fingerprint, as bytes."""
+    return certificate.fingerprint(hashes.SHA256())
 
 
 def subject(certificate):

@@ -363,9 +363,10 @@ def signature_findings(path, trust, ca_file, say):
         found.append("the signature does not carry its signer's certificate")
     else:
         subject = authenticode.subject(first.certificate)
-        shown_print = authenticode.fingerprint(first.certificate)
-        trusted = trust.certificates.get(fingerprint_hex(shown_print))
-        say(f"Signer: {subject}\n  SHA-256 fingerprint {shown_print}\n  "
+        fingerprint = authenticode.fingerprint(first.certificate)
+        trusted = trust.certificates.get(fingerprint.hex())
+        # The fingerprint shown as openssl and Windows show it.
+        say(f"Signer: {subject}\n  SHA-256 fingerprint {fingerprint.hex(':').upper()}\n  "
             + ("named with --signer" if trusted == "--signer" else trusted or
                "not a certificate of the project's, nor one named with --signer"))
         if trusted is None:
