@@ -292,20 +292,20 @@ def verify_chain(signed, ca_file):
 
 @dataclass
 class Trust:
-    """The certificates whose signature a release may carry: SHA-256 fingerprint, in lower-case
-    hex without colons, to where it is named; and the project's list of them."""
-    certificates: dict
+    """The certificates whose signature a release may carry, by SHA-256 fingerprint in lower-case
+    hex without colons: the project's, from its list of them, and those named with --signer."""
+    project: set
+    named: set
     listing: Path
 
     def refusal(self, subject):
         """Why a signer of that subject, trusted by none of them, is not the project's."""
         listed = display_path(self.listing)
-        if not self.certificates:
+        if not self.project and not self.named:
             return (f"signed by {subject}, but no signer is trusted: {listed} lists none of the "
                     "project's certificates, and no --signer names one")
-        named = any(v == "--signer" for v in self.certificates.values())
         return (f"signed by {subject}, which is not one of the project's certificates ({listed})"
-                + (" nor the one named with --signer" if named else ""))
+                + (" nor the one named with --signer" if self.named else ""))
 
 
 def display_path(path):
@@ -322,7 +322,7 @@ def fingerprint_hex(text):
 
 
 def load_trust(listing, named):
-    certificates = {}
+    project = set()
     try:
         lines = listing.read_text().splitlines()
     except OSError as error:
@@ -335,10 +335,8 @@ def load_trust(listing, named):
         found = fingerprint_hex(words[0])
         if found is None:
             raise CannotCheck(f"{listing}, line {number}, is not a SHA-256 fingerprint: {line}")
-        certificates[found] = f"one of the project's certificates ({display_path(listing)})"
-    for text in named:
-        certificates[fingerprint_hex(text)] = "--signer"
-    return Trust(certificates, listing)
+        project.add(found)
+    return Trust(project, {fingerprint_hex(text) for text in named}, listing)
 
 
 def signature_findings(path, trust, ca_file, say):
@@ -364,12 +362,13 @@ def signature_findings(path, trust, ca_file, say):
     else:
         subject = authenticode.subject(first.certificate)
         fingerprint = authenticode.fingerprint(first.certificate)
-        trusted = trust.certificates.get(fingerprint.hex())
+        named, listed = fingerprint.hex() in trust.named, fingerprint.hex() in trust.project
         # The fingerprint shown as openssl and Windows show it.
         say(f"Signer: {subject}\n  SHA-256 fingerprint {fingerprint.hex(':').upper()}\n  "
-            + ("named with --signer" if trusted == "--signer" else trusted or
+            + ("named with --signer" if named else
+               f"one of the project's certificates ({display_path(trust.listing)})" if listed else
                "not a certificate of the project's, nor one named with --signer"))
-        if trusted is None:
+        if not named and not listed:
             found.append(trust.refusal(subject))
     for nested in (s for signature in first.nested for s in signature.signers):
         who = authenticode.subject(nested.certificate) if nested.certificate else \
