@@ -32,7 +32,7 @@ DIGESTS = {
 }
 
 SEQUENCE, SET, OCTET_STRING, OID, INTEGER = 0x30, 0x31, 0x04, 0x06, 0x02
-CONTEXT_0, CONTEXT_1 = 0xA0, 0xA1
+CONTEXT_0 = 0xA0
 
 
 class SignatureError(Exception):
@@ -104,10 +104,14 @@ class Signer:
     certificate: "x509.Certificate | None"  # None where the signature does not carry it
     digest_oid: str
     signed_attributes: "Element | None"
-    digest_algorithm_der: bytes
     encrypted_digest: bytes
     nested: list = field(default_factory=list)  # Signatures
     timestamped: bool = False
+
+    @property
+    def sha256(self):
+        """Whether it signs a SHA-256 digest, as signing makes it."""
+        return self.digest_oid == SHA256_OID
 
     @property
     def digest_name(self):
@@ -117,9 +121,8 @@ class Signer:
 
 @dataclass
 class Signature:
-    """The signed data of one signature: its signers and the certificates it carries."""
+    """The signed data of one signature: its signers and what it signs."""
     signers: list
-    certificates: list
     content: Element  # SpcIndirectDataContent: the digest of the file that it signs
 
 
@@ -150,7 +153,7 @@ def signed_data(der):
                                          "read") from None
     infos = expect(parts[-1], SET, "its signers")
     signers = [signer(info, certificates) for info in infos.children()]
-    return Signature(signers, certificates, spc)
+    return Signature(signers, spc)
 
 
 def signer(info, certificates):
@@ -170,8 +173,7 @@ def signer(info, certificates):
         certificate = next((c for c in certificates if c.serial_number == number
                             and c.issuer.public_bytes() == issuer.der), None)
     found = Signer(certificate, expect(digest_algorithm, SEQUENCE, "a digest").children()[0].oid(),
-                   signed, digest_algorithm.der, expect(encrypted, OCTET_STRING,
-                                                        "a signer's signature").value)
+                   signed, expect(encrypted, OCTET_STRING, "a signer's signature").value)
     for attributes in unsigned[:1]:
         for attribute in attributes.children():
             kind, values = attribute.children()[:2]
@@ -191,13 +193,18 @@ class Table:
     signature: Signature
 
 
-def certificate_table(exe):
-    """The Table of the exe's bytes, or None where it carries no signature."""
+def program(exe):
+    """The exe's bytes read as a Windows program, and its certificate table's directory entry."""
     try:
         pe = pefile.PE(data=exe, fast_load=True)
     except pefile.PEFormatError:
         raise SignatureError("it is not a Windows program") from None
-    directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[SECURITY]
+    return pe, pe.OPTIONAL_HEADER.DATA_DIRECTORY[SECURITY]
+
+
+def certificate_table(exe):
+    """The Table of the exe's bytes, or None where it carries no signature."""
+    _, directory = program(exe)
     offset, size = directory.VirtualAddress, directory.Size
     if size == 0:
         return None
@@ -227,9 +234,9 @@ def certificate_table(exe):
 def authenticode_digest(exe, table_offset, algorithm):
     """The digest that Authenticode signs: the file without its checksum, its certificate table's
     directory entry and the table itself."""
-    pe = pefile.PE(data=exe, fast_load=True)
+    pe, entry = program(exe)
     checksum = pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum")
-    directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[SECURITY].get_file_offset()
+    directory = entry.get_file_offset()
     digest = hashes.Hash(algorithm())
     for start, end in ((0, checksum), (checksum + 4, directory), (directory + 8, table_offset)):
         digest.update(exe[start:end])
@@ -270,8 +277,8 @@ def breakage(exe, table_offset, signature):
 
 
 def fingerprint(certificate):
-    """The certificate's SHA-256 fingerprint, as openssl and Windows show it."""
-    return certificate.fingerprint(hashes.SHA256()).hex(":").upper()
+    """The certificate's SHA-256 fingerprint, as bytes."""
+    return certificate.fingerprint(hashes.SHA256())
 
 
 def subject(certificate):

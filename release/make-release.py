@@ -22,7 +22,7 @@ import authenticode
 import signing
 
 HERE = Path(__file__).resolve().parent
-make_zip = runpy.run_path(str(HERE / "make-zip.py"))["make_zip"]
+make_release_zip = runpy.run_path(str(HERE / "make-zip.py"))["make_release_zip"]
 
 
 def digest(path):
@@ -61,7 +61,7 @@ def make_release(manifest, zip_path, state_path):
                   + (f"timestamped by {url}" if url else "without a timestamp"))
         else:
             shutil.copyfile(exe, packed)
-        make_zip(zip_path, [packed if Path(f) == exe else f for f in manifest["files"]])
+        make_release_zip(zip_path, manifest, packed)
     state_path.write_text(json.dumps({"state": state, "zip_sha256": digest(zip_path)}, indent=2)
                           + "\n")
 

@@ -37,6 +37,12 @@ def make_zip(out, files):
     partial.replace(out)
 
 
+def make_release_zip(out, manifest, exe):
+    """out: the files that the release's manifest lists, with exe in place of the one it names."""
+    built = Path(manifest["exe"])
+    make_zip(out, [exe if Path(f) == built else f for f in manifest["files"]])
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__)

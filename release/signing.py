@@ -300,12 +300,13 @@ def check_signed(exe, certificate, osslsigncode, work):
         table = authenticode.certificate_table(data)
     except authenticode.SignatureError as error:
         raise SigningError(f"the signed exe's signature cannot be read: {error}") from None
-    signers = table.signature.signers if table else []
-    if table is None or table.faults or len(signers) != 1 or signers[0].nested:
-        raise SigningError("the signed exe does not hold one signature as signing writes it"
-                           + "".join(f"; {fault}" for fault in (table.faults if table else [])))
-    if signers[0].certificate != certificate.leaf \
-            or signers[0].digest_oid != authenticode.SHA256_OID:
+    not_one_signature = "the signed exe does not hold one signature as signing writes it"
+    if table is None:
+        raise SigningError(not_one_signature)
+    signers = table.signature.signers
+    if table.faults or len(signers) != 1 or signers[0].nested:
+        raise SigningError(not_one_signature + "".join(f"; {fault}" for fault in table.faults))
+    if signers[0].certificate != certificate.leaf or not signers[0].sha256:
         raise SigningError("the signed exe is not signed by "
                            f"{authenticode.subject(certificate.leaf)} with a SHA-256 digest")
     command = [osslsigncode, "verify", "-in", str(exe)]

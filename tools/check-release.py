@@ -27,8 +27,6 @@ import zlib
 from dataclasses import dataclass, field
 from pathlib import Path
 
-import pefile
-
 SOURCE = Path(__file__).resolve().parent.parent
 RELEASE = SOURCE / "release"
 PROJECT_CERTIFICATES = RELEASE / "signing-certificates.txt"
@@ -259,17 +257,16 @@ def osslsigncode():
 
 def has_certificate_table(exe):
     try:
-        pe = pefile.PE(data=exe, fast_load=True)
-    except pefile.PEFormatError:
+        _, directory = authenticode.program(exe)
+    except authenticode.SignatureError:
         return False
-    return pe.OPTIONAL_HEADER.DATA_DIRECTORY[authenticode.SECURITY].Size > 0
+    return directory.Size > 0
 
 
-def remove_signature(exe):
-    """The exe as it was before osslsigncode signed it, or why it cannot be had."""
+def remove_signature(signed):
+    """The exe at that path as it was before osslsigncode signed it, or why it cannot be had."""
     with tempfile.TemporaryDirectory() as work:
-        signed, plain = Path(work) / "signed.exe", Path(work) / "unsigned.exe"
-        signed.write_bytes(exe)
+        plain = Path(work) / "unsigned.exe"
         done = subprocess.run([osslsigncode(), "remove-signature", "-in", str(signed),
                                "-out", str(plain)], capture_output=True, text=True)
         if done.returncode != 0:
@@ -277,14 +274,11 @@ def remove_signature(exe):
         return plain.read_bytes()
 
 
-def verify_chain(exe, ca_file):
-    """None where the signature verifies with its chain against the CA file, else why not."""
-    with tempfile.TemporaryDirectory() as work:
-        signed = Path(work) / "gromel.exe"
-        signed.write_bytes(exe)
-        done = subprocess.run([osslsigncode(), "verify", "-CAfile", str(ca_file), "-TSA-CAfile",
-                               str(ca_file), "-in", str(signed)],
-                              capture_output=True, text=True)
+def verify_chain(signed, ca_file):
+    """None where the signature of the exe at that path verifies with its chain against the CA
+    file, else why not."""
+    done = subprocess.run([osslsigncode(), "verify", "-CAfile", str(ca_file), "-TSA-CAfile",
+                           str(ca_file), "-in", str(signed)], capture_output=True, text=True)
     if done.returncode == 0:
         return None
     said = (done.stdout + done.stderr).splitlines()
@@ -298,20 +292,20 @@ def verify_chain(exe, ca_file):
 
 @dataclass
 class Trust:
-    """The certificates whose signature a release may carry: SHA-256 fingerprint, in lower-case
-    hex without colons, to where it is named; and the project's list of them."""
-    certificates: dict
+    """The certificates whose signature a release may carry, by SHA-256 fingerprint in lower-case
+    hex without colons: the project's, from its list of them, and those named with --signer."""
+    project: set
+    named: set
     listing: Path
 
     def refusal(self, subject):
         """Why a signer of that subject, trusted by none of them, is not the project's."""
         listed = display_path(self.listing)
-        if not self.certificates:
+        if not self.project and not self.named:
             return (f"signed by {subject}, but no signer is trusted: {listed} lists none of the "
                     "project's certificates, and no --signer names one")
-        named = any(v == "--signer" for v in self.certificates.values())
         return (f"signed by {subject}, which is not one of the project's certificates ({listed})"
-                + (" nor the one named with --signer" if named else ""))
+                + (" nor the one named with --signer" if self.named else ""))
 
 
 def display_path(path):
@@ -328,7 +322,7 @@ def fingerprint_hex(text):
 
 
 def load_trust(listing, named):
-    certificates = {}
+    project = set()
     try:
         lines = listing.read_text().splitlines()
     except OSError as error:
@@ -341,15 +335,14 @@ def load_trust(listing, named):
         found = fingerprint_hex(words[0])
         if found is None:
             raise CannotCheck(f"{listing}, line {number}, is not a SHA-256 fingerprint: {line}")
-        certificates[found] = f"one of the project's certificates ({display_path(listing)})"
-    for text in named:
-        certificates[fingerprint_hex(text)] = "--signer"
-    return Trust(certificates, listing)
+        project.add(found)
+    return Trust(project, {fingerprint_hex(text) for text in named}, listing)
 
 
-def signature_findings(exe, trust, ca_file, say):
-    """What is wrong with the exe's signature, if anything; says who signed it and whether it
-    verifies."""
+def signature_findings(path, trust, ca_file, say):
+    """What is wrong with the signature of the exe at that path, if anything; says who signed it
+    and whether it verifies."""
+    exe = path.read_bytes()
     try:
         table = authenticode.certificate_table(exe)
     except authenticode.SignatureError as error:
@@ -368,26 +361,28 @@ def signature_findings(exe, trust, ca_file, say):
         found.append("the signature does not carry its signer's certificate")
     else:
         subject = authenticode.subject(first.certificate)
-        shown_print = authenticode.fingerprint(first.certificate)
-        trusted = trust.certificates.get(fingerprint_hex(shown_print))
-        say(f"Signer: {subject}\n  SHA-256 fingerprint {shown_print}\n  "
-            + ("named with --signer" if trusted == "--signer" else trusted or
+        fingerprint = authenticode.fingerprint(first.certificate)
+        named, listed = fingerprint.hex() in trust.named, fingerprint.hex() in trust.project
+        # The fingerprint shown as openssl and Windows show it.
+        say(f"Signer: {subject}\n  SHA-256 fingerprint {fingerprint.hex(':').upper()}\n  "
+            + ("named with --signer" if named else
+               f"one of the project's certificates ({display_path(trust.listing)})" if listed else
                "not a certificate of the project's, nor one named with --signer"))
-        if trusted is None:
+        if not named and not listed:
             found.append(trust.refusal(subject))
     for nested in (s for signature in first.nested for s in signature.signers):
         who = authenticode.subject(nested.certificate) if nested.certificate else \
             "a signer whose certificate it does not carry"
         found.append(f"the signature holds a nested signature by {who}: a release has one signer")
-    if first.digest_oid != authenticode.SHA256_OID:
+    if not first.sha256:
         found.append(f"the signature's digest is {first.digest_name}, where signing uses SHA-256")
     broken = authenticode.breakage(exe, table.offset, table.signature)
     if broken:
         found.append(f"the signature is broken: {broken}")
-    pe = pefile.PE(data=exe, fast_load=True)
+    pe, _ = authenticode.program(exe)
     if pe.OPTIONAL_HEADER.CheckSum != pe.generate_checksum():
         found.append("gromel.exe's header checksum is not the file's, where signing writes it")
-    chain = verify_chain(exe, ca_file)
+    chain = verify_chain(path, ca_file)
     say(f"Chain: the signature {'verifies' if chain is None else 'does not verify'} with its "
         f"chain against {ca_file}" + (f": {chain}" if chain else "") + "; "
         + ("it is timestamped" if first.timestamped else "it has no timestamp"))
@@ -420,8 +415,8 @@ def check(zip_path, build, trust, ca_file, say):
         if len(exes) == 1 and exes[0].content is not None:
             exe.write_bytes(exes[0].content)
             content = exes[0].content
-            found += signature_findings(content, trust, ca_file, say)
-            plain = remove_signature(content) if has_certificate_table(content) else content
+            found += signature_findings(exe, trust, ca_file, say)
+            plain = remove_signature(exe) if has_certificate_table(content) else content
             if plain is None:
                 found.append("osslsigncode cannot take gromel.exe's signature away")
             elif plain != built.read_bytes():
@@ -430,7 +425,7 @@ def check(zip_path, build, trust, ca_file, say):
         else:
             exe = built  # only the other entries can be compared
         rebuilt = Path(work) / zip_path.name
-        zip_step["make_zip"](rebuilt, [exe if Path(f) == built else f for f in manifest["files"]])
+        zip_step["make_release_zip"](rebuilt, manifest, exe)
         found += differences(got, read_zip(rebuilt.read_bytes()), built.name)
     return list(dict.fromkeys(found))
 

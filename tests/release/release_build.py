@@ -21,23 +21,24 @@ class ReleaseBuild:
         options = [f"-DGROMEL_OSSLSIGNCODE={osslsigncode}"] if osslsigncode else []
         configured = subprocess.run(["cmake", "--preset", "mingw-i686", "-B", str(self.folder),
                                      *options], cwd=source, capture_output=True, text=True,
-                                    env=self.environment({}))
+                                    env=self.environment())
         if configured.returncode != 0:
             raise RuntimeError(f"configuring {self.folder} failed:\n{configured.stdout}"
                                f"{configured.stderr}")
 
     @staticmethod
-    def environment(variables):
-        """The test's environment with only the given signing variables."""
+    def environment(**variables):
+        """The test's environment with only the signing variables given: GROMEL_<name> for each
+        keyword argument."""
         env = {k: v for k, v in os.environ.items() if k not in SIGNING_VARIABLES}
-        env.update({k: str(v) for k, v in variables.items()})
+        env.update({f"GROMEL_{name.upper()}": str(v) for name, v in variables.items()})
         return env
 
-    def release(self, target="release", pass_fds=(), **variables):
+    def release(self, pass_fds=(), **variables):
         """`cmake --build --target release` with GROMEL_<name> set for each keyword argument:
         its exit code and everything it printed."""
-        env = self.environment({f"GROMEL_{name.upper()}": v for name, v in variables.items()})
-        done = subprocess.run(["cmake", "--build", str(self.folder), "--target", target],
+        env = self.environment(**variables)
+        done = subprocess.run(["cmake", "--build", str(self.folder), "--target", "release"],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                               env=env, stdin=subprocess.DEVNULL, pass_fds=pass_fds)
         return done.returncode, done.stdout
@@ -46,4 +47,4 @@ class ReleaseBuild:
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    os.execvpe(sys.argv[1], sys.argv[1:], ReleaseBuild.environment({}))
+    os.execvpe(sys.argv[1], sys.argv[1:], ReleaseBuild.environment())

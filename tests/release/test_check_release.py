@@ -16,6 +16,7 @@ from pathlib import Path
 
 import pefile
 
+from certificate_tables import certificate_table, signature_span
 from release_build import ReleaseBuild
 from throwaway_pki import ThrowawayPki
 from timestamp_servers import TimestampServer
@@ -25,7 +26,6 @@ BUILD = Path(os.environ["GROMEL_BUILD_DIR"])
 BUILT_EXE = Path(os.environ["GROMEL_EXE"])
 OSSLSIGNCODE = shutil.which("osslsigncode")
 PASSWORD = "throwaway"
-SECURITY = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]
 SIGNER = "gromel test signer"
 OTHER = "gromel other publisher"
 # What the check says for each way a zip is not the release, as its reader is to read it.
@@ -75,13 +75,6 @@ def with_checksum(exe):
     return bytes(exe)
 
 
-def certificate_table(exe):
-    """Where the certificate table's directory entry is, and the table's offset and size."""
-    pe = pefile.PE(data=exe, fast_load=True)
-    directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[SECURITY]
-    return directory.get_file_offset(), directory.VirtualAddress, directory.Size
-
-
 def with_data_after_signature(exe, data):
     """The data inside the certificate table after the signature, the lengths grown to hold it."""
     entry, offset, size = certificate_table(exe)
@@ -93,10 +86,7 @@ def with_data_after_signature(exe, data):
 
 def with_signature_byte_flipped(exe):
     """The last byte of the signature's DER, in an unstamped signature the signer's own."""
-    _, offset, _ = certificate_table(exe)
-    der = exe[offset + 8:]
-    count = der[1] & 0x7F
-    end = offset + 8 + 2 + count + int.from_bytes(der[2:2 + count], "big")
+    _, end = signature_span(exe)
     flipped = bytearray(exe)
     flipped[end - 1] ^= 0x01
     return with_checksum(bytes(flipped))
@@ -126,7 +116,7 @@ class CheckReleaseTest(unittest.TestCase):
             password.write_text(PASSWORD)
             variables["signing_password_file"] = password
         out = cls.work / name
-        env = ReleaseBuild.environment({f"GROMEL_{k.upper()}": v for k, v in variables.items()})
+        env = ReleaseBuild.environment(**variables)
         done = subprocess.run([sys.executable, str(SOURCE / "release/make-release.py"),
                                str(BUILD / "release.json"), str(out), str(out) + ".state"],
                               capture_output=True, text=True, env=env)

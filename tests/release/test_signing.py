@@ -16,9 +16,8 @@ import zipfile
 from datetime import timedelta
 from pathlib import Path
 
-import pefile
-
 import signing
+from certificate_tables import signature_span
 from release_build import ReleaseBuild
 from throwaway_pki import DAY, ThrowawayPki
 from timestamp_servers import TimestampServer, refusing_url, silent_url
@@ -31,7 +30,6 @@ PASSWORD = "correct horse 'battery' $staple"
 WRONG_PASSWORD = "wrong mule \"battery\" %staple"
 DESCRIPTION = "gromel"
 RFC3161_COUNTERSIGNATURE = "1.3.6.1.4.1.311.3.3.1"
-SECURITY = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]
 # Records every command line that the build gives osslsigncode, and the variables of its own
 # environment that hold a password or name the password's file, then runs it. The passwords are
 # written in hex, so that they are in no file of the test in the clear.
@@ -48,21 +46,12 @@ os.execv({real!r}, [{real!r}, *sys.argv[1:]])
 
 def signature(exe):
     """The PKCS#7 signature in the exe's certificate table, and openssl's print of it."""
-    table = pefile.PE(str(exe), fast_load=True).OPTIONAL_HEADER.DATA_DIRECTORY[SECURITY]
-    # The table's first entry: a WIN_CERTIFICATE, 8 bytes of header, then the DER, then padding.
-    data = exe.read_bytes()[table.VirtualAddress + 8:table.VirtualAddress + table.Size]
-    der = data[:der_length(data)]
+    data = exe.read_bytes()
+    start, end = signature_span(data)
+    der = data[start:end]
     printed = subprocess.run(["openssl", "pkcs7", "-inform", "DER", "-print"], input=der,
                              check=True, capture_output=True).stdout.decode()
     return der, printed
-
-
-def der_length(data):
-    """The length of the DER value at the start of data, header included."""
-    if data[1] < 0x80:
-        return 2 + data[1]
-    count = data[1] & 0x7F
-    return 2 + count + int.from_bytes(data[2:2 + count], "big")
 
 
 def signer_of(printed):
@@ -361,7 +350,7 @@ class SigningTest(unittest.TestCase):
         self.assertNotEqual(code, 0, output)
         self.assertIn("expired on", output)
         # What the program's own build would run, which is all but the release step.
-        env = self.build.environment({f"GROMEL_{k.upper()}": v for k, v in variables.items()})
+        env = self.build.environment(**variables)
         done = subprocess.run(["cmake", "--build", str(self.build.folder), "--", "-n"], env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.assertEqual(done.returncode, 0, done.stdout)

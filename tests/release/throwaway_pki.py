@@ -46,6 +46,12 @@ def openssl_time(when):
     return when.strftime("%Y%m%d%H%M%SZ")
 
 
+def new_key(path):
+    """path: a new RSA key."""
+    openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", str(path))
+    return path
+
+
 class ThrowawayPki:
     """The CA's certificate is ca.crt; every certificate it or an intermediate issues is for the
     same key."""
@@ -81,15 +87,11 @@ distinguished_name = name
         openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(self.ca_key),
                 "-out", str(self.ca), "-days", "90", "-subj", "/CN=gromel throwaway CA",
                 "-config", str(self.config), "-extensions", "authority")
-        self.key = self.folder / "signer.key"
-        openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
-                "-out", str(self.key))
+        self.key = new_key(self.folder / "signer.key")
 
     def intermediate(self, name):
         """An intermediate CA under ca.crt, with a key of its own: (certificate, key)."""
-        key = self.folder / f"{name}.key"
-        openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
-                "-out", str(key))
+        key = new_key(self.folder / f"{name}.key")
         return self.issue(name, "authority", key=key), key
 
     def issue(self, name, extensions="code_signing", valid_from=-DAY, valid_until=30 * DAY,
