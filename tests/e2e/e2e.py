@@ -13,7 +13,7 @@ from pathlib import Path, PureWindowsPath
 import pefile
 
 import facts
-from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, START_FAILED, px  # noqa: F401 (px for the suites)
+from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, START_FAILED
 from winesession import DESKTOP_SIZE, WineSession, install_program
 
 INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0

@@ -8,7 +8,8 @@ import unittest
 
 from PIL import Image, ImageChops, ImageStat
 
-from e2e import LauncherTest, control_rects, layout, px, rect_of, required_path
+from e2e import LauncherTest, control_rects, layout, rect_of, required_path
+from facts import px
 from screens import client_shot
 
 RESOURCES = required_path("GROMEL_RESOURCES")

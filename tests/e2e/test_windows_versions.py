@@ -9,8 +9,8 @@ import unittest
 
 from PIL import Image, ImageChops
 
-from e2e import LauncherTest, control_rects, index_of, layout, px, rect_of, required_path
-from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, PICTURE_SIZE, START_FAILED,
+from e2e import LauncherTest, control_rects, index_of, layout, rect_of, required_path
+from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, PICTURE_SIZE, START_FAILED, px,
                    window_icon_sizes)
 from screens import client_shot
 from test_planted import (SYSTEM_FOLDERS, WINDOWS_DLL_ORDER, loaded_dlls, plant,
