@@ -278,9 +278,11 @@ class LauncherTest(unittest.TestCase):
         return self.launcher
 
     def start_launcher_at(self, dpi, **start):
-        """Starts the launcher again with the system at dpi, which takes a wineserver of its own."""
-        self._end_launcher()
-        self.session.set_dpi(dpi)
+        """Starts the launcher again with the system at dpi. A new DPI takes a wineserver of its
+        own; a launcher starts alike in the running one where it has that DPI already."""
+        if self.session.dpi != dpi:
+            self._end_launcher()
+            self.session.set_dpi(dpi)
         return self.start_launcher(**start)
 
     def spawn_launcher(self, exe, command, log_name, **env):

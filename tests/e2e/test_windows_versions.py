@@ -68,11 +68,6 @@ class WindowsVersionsTest(LauncherTest):
         # The pointer off the window, so that nothing hovers and every shot is alike.
         self.driver("point-at", "0", "0")
 
-    def at_dpi(self, dpi):
-        if self.session.dpi != dpi:
-            self._end_launcher()
-            self.session.set_dpi(dpi)
-
     def appearance(self, name):
         """The client area's size, the controls' places and fonts, and the client area as the
         display shows it, once painted."""
@@ -90,8 +85,7 @@ class WindowsVersionsTest(LauncherTest):
         """What the launcher shows opened at dpi on the newest Windows, whose layout the other
         suites check: at that DPI every version must show the same."""
         if dpi not in WindowsVersionsTest.references:
-            self.at_dpi(dpi)
-            self.start_launcher()
+            self.start_launcher_at(dpi)
             seen = self.appearance(f"newest-at-{dpi}")
             self.assertEqual(seen["client"], layout(dpi)[0])
             WindowsVersionsTest.references[dpi] = seen
@@ -115,10 +109,9 @@ class WindowsVersionsTest(LauncherTest):
     def test_it_opens_at_the_system_dpi_as_the_newest_windows_does(self):
         for dpi in (96, 144):
             self.reference(dpi)
-            self.at_dpi(dpi)
             for version in WINDOWS_VERSIONS:
                 with self.subTest(version=version.name, dpi=dpi):
-                    self.start_launcher(version=version)
+                    self.start_launcher_at(dpi, version=version)
                     self.assert_shows(self.appearance(f"{version.name}-at-{dpi}"), dpi,
                                       framed_alike=True)
 
@@ -130,10 +123,9 @@ class WindowsVersionsTest(LauncherTest):
         # when asked for that.
         self.reference(96)
         self.reference(144)
-        self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                self.start_launcher(version=version, monitor_dpi=144, relay=True)
+                self.start_launcher_at(96, version=version, monitor_dpi=144, relay=True)
                 want = 96 if version.dpi_protocol == "system" else 144
                 self.assert_shows(self.appearance(f"{version.name}-on-144"), want)
                 # The icons it holds as it shows are those for its DPI: each button's picture and
@@ -180,12 +172,11 @@ class WindowsVersionsTest(LauncherTest):
     def test_a_move_to_a_monitor_of_another_dpi_is_laid_out_exactly_there(self):
         self.reference(120)
         self.reference(144)
-        self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
                 if version.dpi_protocol == "system":
                     self.skipTest("Windows 7 has one DPI for every monitor: no move changes it")
-                self.start_launcher(version=version)
+                self.start_launcher_at(96, version=version)
                 current = 96
                 for dpi, corner in ((144, (40, 10)), (120, (100, 30))):
                     if version.dpi_protocol == "v1":
@@ -217,10 +208,9 @@ class WindowsVersionsTest(LauncherTest):
         # scales it anyway. Before 1607 there is no such function, and nothing else changes.
         # Wine's is a stub that scales nothing: the call itself, where and for which window it is
         # made, is what is checked.
-        self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                self.start_launcher(version=version, relay=True)
+                self.start_launcher_at(96, version=version, relay=True)
                 self.driver("close")
                 self.assertEqual(self.wait_launcher_exit(), 0)
                 form = self.window["hwnd"]
@@ -234,10 +224,9 @@ class WindowsVersionsTest(LauncherTest):
         # (GetSystemMetricsForDpi); before, only the system DPI's (GetSystemMetrics), which the
         # launcher scales to the window's DPI as Windows would size them there: Windows 8.1 on
         # a monitor of its own scale. Windows 7 has one DPI for every monitor.
-        self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                self.start_launcher(version=version, monitor_dpi=168)
+                self.start_launcher_at(96, version=version, monitor_dpi=168)
                 if version.dpi_protocol == "system":
                     assert_window_icons(self, 96)
                     continue
@@ -257,11 +246,10 @@ class WindowsVersionsTest(LauncherTest):
         # that ends before it loads anything (ended from outside, or failing in the loader):
         # the pictures are loaded on the main thread, and the window shows with them.
         self.reference(96)
-        self.at_dpi(96)
         for threads in ("cannot-start", "end-at-once"):
             for version in WINDOWS_VERSIONS:
                 with self.subTest(threads=threads, version=version.name):
-                    self.start_launcher(version=version, threads=threads)
+                    self.start_launcher_at(96, version=version, threads=threads)
                     self.assert_shows(self.appearance(f"{version.name}-threads-{threads}"), 96,
                                       framed_alike=True)
                     self.driver("close")
