@@ -35,6 +35,13 @@ def mul_div(value, numerator, denominator):
     return (2 * value * numerator + denominator) // (2 * denominator)
 
 
+def v1_suggested_size(rect, dpi, current):
+    """The size Windows suggests to a per-monitor v1 window whose DPI changes from current to
+    dpi: that of its rectangle, frame and all, scaled by the change."""
+    return (mul_div(rect["right"] - rect["left"], dpi, current),
+            mul_div(rect["bottom"] - rect["top"], dpi, current))
+
+
 def picture_stride(width):
     """The bytes of one row of the picture as the launcher keeps it: three a pixel, rows padded
     to four bytes, as a DIB's."""
@@ -181,9 +188,7 @@ class WindowsVersionsTest(LauncherTest):
                 for dpi, corner in ((144, (40, 10)), (120, (100, 30))):
                     if version.dpi_protocol == "v1":
                         # Windows scales the old rectangle by the change, frame and all.
-                        before = self.describe()["windowRect"]
-                        size = (mul_div(before["right"] - before["left"], dpi, current),
-                                mul_div(before["bottom"] - before["top"], dpi, current))
+                        size = v1_suggested_size(self.describe()["windowRect"], dpi, current)
                         protocol = ["--v1"]
                     else:
                         # Windows asks for the size there first.
@@ -235,9 +240,9 @@ class WindowsVersionsTest(LauncherTest):
                 if version.dpi_protocol == "v1":
                     # No size query: Windows suggests the old rectangle scaled by the change.
                     r = self.describe()["windowRect"]
-                    move += [str(r["left"]), str(r["top"]),
-                             str(r["left"] + mul_div(r["right"] - r["left"], 216, 168)),
-                             str(r["top"] + mul_div(r["bottom"] - r["top"], 216, 168)), "--v1"]
+                    width, height = v1_suggested_size(r, 216, 168)
+                    move += [str(r["left"]), str(r["top"]), str(r["left"] + width),
+                             str(r["top"] + height), "--v1"]
                 self.driver("dpichanged", *move)
                 assert_window_icons(self, 216)
 
