@@ -13,7 +13,7 @@ from pathlib import Path, PureWindowsPath
 import pefile
 
 import facts
-from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, START_FAILED
+from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, START_FAILED, TAB_ORDER
 from winesession import DESKTOP_SIZE, WineSession, install_program
 
 INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0
@@ -59,6 +59,17 @@ def control_rects(window):
 
 def rect_of(json_rect):
     return tuple(json_rect[k] for k in ("left", "top", "right", "bottom"))
+
+
+def focus_after(keys, start=TAB_ORDER[0]):
+    """The control that has the focus after Tab and Shift+Tab keys from start: they walk the tab
+    order round."""
+    at = TAB_ORDER.index(start)
+    for key in keys:
+        if key not in ("TAB", "SHIFT+TAB"):
+            raise ValueError(f"{key} does not walk the tab order")
+        at = (at + (1 if key == "TAB" else -1)) % len(TAB_ORDER)
+    return TAB_ORDER[at]
 
 
 def required_path(name):

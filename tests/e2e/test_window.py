@@ -5,7 +5,8 @@ import unittest
 
 from PIL import Image
 
-from e2e import LauncherTest, children_by_name, control_rects, layout, rect_of, required_path
+from e2e import (LauncherTest, children_by_name, control_rects, focus_after, layout, rect_of,
+                 required_path)
 from facts import (APP_ICON, BUTTONS, CAPTION, CONTROLS, DEFAULT_BUTTON, SCALING_DPIS, TAB_ORDER,
                    TOOLTIP, TOOLTIP_CONTROL, window_icon_sizes)
 from peresources import ico_image
@@ -126,13 +127,13 @@ class WindowTest(LauncherTest):
 
     def test_the_focus_comes_back_where_it_was_when_the_window_is_activated_again(self):
         self.start_launcher()
-        at = 0
+        focus = TAB_ORDER[0]
         for keys in (["TAB", "TAB"], ["TAB"], ["SHIFT+TAB"]):
-            at = (at + keys.count("TAB") - keys.count("SHIFT+TAB")) % len(TAB_ORDER)
-            with self.subTest(focus=TAB_ORDER[at]):
+            focus = focus_after(keys, focus)
+            with self.subTest(focus=focus):
                 self.driver("keys", *keys)
                 self.driver("reactivate")
-                self.assertEqual(self.describe()["focus"]["name"], TAB_ORDER[at])
+                self.assertEqual(self.describe()["focus"]["name"], focus)
         self.assert_still_running()
 
 
