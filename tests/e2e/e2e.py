@@ -17,6 +17,7 @@ from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, START_FAILED, TAB_ORDER
 from winesession import DESKTOP_SIZE, WineSession, install_program
 
 INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0
+IMAGE_ICON = 1  # LoadImageW's type for an icon
 # What the driver is told of the window, so that it finds it and names its controls.
 DRIVER_ENVIRONMENT = {
     "GROMEL_CAPTION": CAPTION,
@@ -175,6 +176,17 @@ def effect_runs(calls):
         runs.append(EffectRun(calls, i, j))
         i = j
     return runs
+
+
+def loaded_icons(calls):
+    """{handle: (width, height)} of each icon that the calls load and do not destroy."""
+    icons = {}
+    for c in calls:
+        if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.result:
+            icons[c.result] = tuple(c.args[3:5])
+        elif c.name == "DestroyIcon":
+            icons.pop(c.args[0], None)
+    return icons
 
 
 def index_of(calls, name, start=0):

@@ -9,13 +9,14 @@ import unittest
 
 from PIL import Image, ImageChops
 
-from e2e import LauncherTest, control_rects, index_of, layout, rect_of, required_path
+from e2e import (IMAGE_ICON, LauncherTest, control_rects, index_of, layout, loaded_icons, rect_of,
+                 required_path)
 from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, PICTURE_SIZE, START_FAILED, px,
                    window_icon_sizes)
 from screens import client_shot
 from test_planted import (SYSTEM_FOLDERS, WINDOWS_DLL_ORDER, loaded_dlls, plant,
                           planted_dlls_that_ran, show_tooltip_to_load_comctl32)
-from test_window import IMAGE_ICON, assert_window_icons
+from test_window import assert_window_icons
 from windows_versions import WINDOWS_VERSIONS
 
 STATUS_STACK_BUFFER_OVERRUN = 0xC0000409
@@ -141,14 +142,9 @@ class WindowsVersionsTest(LauncherTest):
                 # the program's life.
                 calls = self.relay()
                 shown = index_of(calls, "ShowWindow")
-                held = {}
-                for c in calls[:shown]:
-                    if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.result:
-                        held[c.result] = c.args[3:5]
-                    elif c.name == "DestroyIcon":
-                        held.pop(c.args[0], None)
+                held = loaded_icons(calls[:shown])
                 sizes = [px(PICTURE_SIZE, want)] * len(BUTTONS) + list(window_icon_sizes(want))
-                self.assertEqual(sorted(held.values()), sorted([s, s] for s in sizes),
+                self.assertEqual(sorted(held.values()), sorted((s, s) for s in sizes),
                                  "the icons held as the window shows, width and height")
                 if want == 96:
                     continue
