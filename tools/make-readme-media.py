@@ -4,7 +4,6 @@ The animation's rectangles come from the launcher's own frame code (the effect-f
 native build), drawn as the effect draws them: filled in the background colour with a black outline.
 """
 
-import hashlib
 import json
 import subprocess
 from pathlib import Path
@@ -12,6 +11,7 @@ from pathlib import Path
 from PIL import Image, ImageDraw
 
 import programs
+from readme_media import pixels_digest
 
 REPO = Path(__file__).resolve().parents[1]
 DOCS = REPO / "docs"
@@ -19,10 +19,6 @@ DOCS = REPO / "docs"
 CROSS_BUILD = REPO / "build" / "mingw-i686"
 NATIVE_BUILD = REPO / "build" / "native"
 EVERY = 10  # of the 500 frames, every tenth
-
-
-def pixels_digest(image):
-    return hashlib.sha256(image.convert("RGB").tobytes()).hexdigest()
 
 
 def main():

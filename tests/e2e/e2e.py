@@ -13,10 +13,11 @@ from pathlib import Path, PureWindowsPath
 import pefile
 
 import facts
-from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, START_FAILED, px  # noqa: F401 (px for the suites)
+from facts import CAPTION, CLIENT_TWIPS, CONTROLS, GAME, START_FAILED, TAB_ORDER
 from winesession import DESKTOP_SIZE, WineSession, install_program
 
 INFINITE, WAIT_OBJECT_0 = 0xFFFFFFFF, 0
+IMAGE_ICON = 1  # LoadImageW's type for an icon
 # What the driver is told of the window, so that it finds it and names its controls.
 DRIVER_ENVIRONMENT = {
     "GROMEL_CAPTION": CAPTION,
@@ -59,6 +60,17 @@ def control_rects(window):
 
 def rect_of(json_rect):
     return tuple(json_rect[k] for k in ("left", "top", "right", "bottom"))
+
+
+def focus_after(keys, start=TAB_ORDER[0]):
+    """The control that has the focus after Tab and Shift+Tab keys from start: they walk the tab
+    order round."""
+    at = TAB_ORDER.index(start)
+    for key in keys:
+        if key not in ("TAB", "SHIFT+TAB"):
+            raise ValueError(f"{key} does not walk the tab order")
+        at = (at + (1 if key == "TAB" else -1)) % len(TAB_ORDER)
+    return TAB_ORDER[at]
 
 
 def required_path(name):
@@ -164,6 +176,17 @@ def effect_runs(calls):
         runs.append(EffectRun(calls, i, j))
         i = j
     return runs
+
+
+def loaded_icons(calls):
+    """{handle: (width, height)} of each icon that the calls load and do not destroy."""
+    icons = {}
+    for c in calls:
+        if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.result:
+            icons[c.result] = tuple(c.args[3:5])
+        elif c.name == "DestroyIcon":
+            icons.pop(c.args[0], None)
+    return icons
 
 
 def index_of(calls, name, start=0):
@@ -278,9 +301,11 @@ class LauncherTest(unittest.TestCase):
         return self.launcher
 
     def start_launcher_at(self, dpi, **start):
-        """Starts the launcher again with the system at dpi, which takes a wineserver of its own."""
-        self._end_launcher()
-        self.session.set_dpi(dpi)
+        """Starts the launcher again with the system at dpi. A new DPI takes a wineserver of its
+        own; a launcher starts alike in the running one where it has that DPI already."""
+        if self.session.dpi != dpi:
+            self._end_launcher()
+            self.session.set_dpi(dpi)
         return self.start_launcher(**start)
 
     def spawn_launcher(self, exe, command, log_name, **env):

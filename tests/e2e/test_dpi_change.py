@@ -8,7 +8,8 @@ import unittest
 
 from PIL import Image, ImageChops, ImageStat
 
-from e2e import LauncherTest, control_rects, layout, px, rect_of, required_path
+from e2e import LauncherTest, control_rects, layout, rect_of, required_path
+from facts import px
 from screens import client_shot
 
 RESOURCES = required_path("GROMEL_RESOURCES")
@@ -47,16 +48,12 @@ class DpiChangeTest(LauncherTest):
         for dpi in dpis:
             if dpi in DpiChangeTest.opened:
                 continue
-            self._end_launcher()
-            self.session.set_dpi(dpi)
-            self.start_launcher()
+            self.start_launcher_at(dpi)
             window = self.describe()
             self.assertEqual(window["dpi"], dpi)
             DpiChangeTest.opened[dpi] = {"size": outer_size(window["windowRect"]),
                                          "fonts": self.driver("fonts")}
-        self._end_launcher()
-        self.session.set_dpi(96)
-        self.start_launcher()
+        self.start_launcher_at(96)
         return {dpi: DpiChangeTest.opened[dpi] for dpi in dpis}
 
     def assert_laid_out_at(self, dpi, fonts, rect=None, corner=None, client=None):
@@ -196,9 +193,7 @@ class DpiChangeTest(LauncherTest):
         for system, dpi in ((96, 96), (120, 120), (144, 144), (168, 168), (192, 192),
                             (96, 120), (96, 144), (96, 168), (96, 192), (120, 96), (144, 120)):
             with self.subTest(system=system, dpi=dpi):
-                self._end_launcher()
-                self.session.set_dpi(system)
-                self.start_launcher()
+                self.start_launcher_at(system)
                 if dpi != system:
                     self.driver("dpichanged", str(dpi))
                 fonts = self.driver("fonts")

@@ -4,9 +4,8 @@ import shutil
 import unittest
 from pathlib import PureWindowsPath
 
-from e2e import LauncherTest, effect_runs, index_of
-from facts import (BUTTONS, COMMAND_LINES, DEFAULT_BUTTON, GAME, HINT_NOT_THERE, TAB_ORDER,
-                   TEXT_FIELDS)
+from e2e import LauncherTest, effect_runs, focus_after, index_of
+from facts import BUTTONS, COMMAND_LINES, DEFAULT_BUTTON, GAME, HINT_NOT_THERE, TEXT_FIELDS
 
 
 # Longer than the launcher may take to end: a launcher that waited for its game would not end.
@@ -16,12 +15,10 @@ GAME_RUNS_FOR = 60
 def pressed_by(keys):
     """The button that keys press once the window opens: Tab and Shift+Tab walk the tab order
     from its first control, Space presses the focused button, Enter that or else the default."""
-    at = 0
-    for key in keys:
+    for i, key in enumerate(keys):
         if key in ("TAB", "SHIFT+TAB"):
-            at = (at + (1 if key == "TAB" else -1)) % len(TAB_ORDER)
             continue
-        focus = TAB_ORDER[at]
+        focus = focus_after(keys[:i])
         if key == "SPACE":
             return focus if focus in BUTTONS else None
         return focus if focus in BUTTONS else DEFAULT_BUTTON  # RETURN

@@ -5,8 +5,8 @@ import unittest
 
 from PIL import Image, ImageChops, ImageStat
 
-from e2e import LauncherTest, children_by_name, control_rects, layout, px, required_path
-from facts import BUTTONS, CLIENT_TWIPS, CONTROL, PICTURE_SIZE, SCALING_DPIS, TEXT_FIELDS
+from e2e import LauncherTest, children_by_name, control_rects, layout, required_path
+from facts import BUTTONS, CLIENT_TWIPS, CONTROL, PICTURE_SIZE, SCALING_DPIS, TEXT_FIELDS, px
 from screens import client_shot, find_picture, icon_image, ink, last_character_shown
 
 RESOURCES = required_path("GROMEL_RESOURCES")

@@ -1,20 +1,15 @@
 """The README's pictures show the window as the launcher shows it now: a change to what it shows
 needs them made again, with tools/make-readme-media.py."""
 
-import hashlib
 import unittest
 
 from PIL import Image, ImageChops
 
 from e2e import LauncherTest, rect_of, required_path
+from readme_media import pixels_digest
 
 DOCS = required_path("GROMEL_DOCS")
 MAKE_AGAIN = "make the README's pictures again: /usr/bin/python3 tools/make-readme-media.py"
-
-
-def pixels_digest(image):
-    """How the animation names the screenshot it ends on: the SHA-256 of its RGB pixels."""
-    return hashlib.sha256(image.convert("RGB").tobytes()).hexdigest()
 
 
 class ReadmeMediaTest(LauncherTest):

@@ -4,8 +4,8 @@ caption bar on it."""
 
 import unittest
 
-from e2e import LauncherTest, children_by_name, layout, px, rect_of
-from facts import BUTTONS, PICTURE_SIZE, SCALING_DPIS, TAB_ORDER, TEXT_FIELDS
+from e2e import LauncherTest, children_by_name, layout, rect_of
+from facts import BUTTONS, PICTURE_SIZE, SCALING_DPIS, TAB_ORDER, TEXT_FIELDS, px
 from screens import client_shot, ink, last_character_shown
 from winesession import DESKTOP_SIZE
 

@@ -5,7 +5,8 @@ import unittest
 
 from PIL import Image
 
-from e2e import LauncherTest, children_by_name, control_rects, layout, rect_of, required_path
+from e2e import (LauncherTest, children_by_name, control_rects, focus_after, layout, loaded_icons,
+                 rect_of, required_path)
 from facts import (APP_ICON, BUTTONS, CAPTION, CONTROLS, DEFAULT_BUTTON, SCALING_DPIS, TAB_ORDER,
                    TOOLTIP, TOOLTIP_CONTROL, window_icon_sizes)
 from peresources import ico_image
@@ -13,7 +14,7 @@ from winesession import DESKTOP_SIZE
 
 APP_ICON_FILE = required_path("GROMEL_RESOURCES") / APP_ICON
 BACKGROUNDS = {"onBlack": (0, 0, 0), "onWhite": (255, 255, 255)}
-IMAGE_ICON, WM_SETICON, ICON_SMALL, ICON_BIG = 1, 0x0080, 0, 1
+WM_SETICON, ICON_SMALL, ICON_BIG = 0x0080, 0, 1
 
 
 def app_icon_drawn(size, back):
@@ -126,13 +127,13 @@ class WindowTest(LauncherTest):
 
     def test_the_focus_comes_back_where_it_was_when_the_window_is_activated_again(self):
         self.start_launcher()
-        at = 0
+        focus = TAB_ORDER[0]
         for keys in (["TAB", "TAB"], ["TAB"], ["SHIFT+TAB"]):
-            at = (at + keys.count("TAB") - keys.count("SHIFT+TAB")) % len(TAB_ORDER)
-            with self.subTest(focus=TAB_ORDER[at]):
+            focus = focus_after(keys, focus)
+            with self.subTest(focus=focus):
                 self.driver("keys", *keys)
                 self.driver("reactivate")
-                self.assertEqual(self.describe()["focus"]["name"], TAB_ORDER[at])
+                self.assertEqual(self.describe()["focus"]["name"], focus)
         self.assert_still_running()
 
 
@@ -157,22 +158,22 @@ class WindowIconsTest(LauncherTest):
         # Each icon it loads is destroyed once, by its end; one it gave the window, only once the
         # window has another of that kind in its place (WM_SETICON), or has gone.
         hwnd = self.window["hwnd"]
-        alive, held, gone = set(), {}, False
-        for call in self.relay():
-            if call.name == "LoadImageW" and call.args[2] == IMAGE_ICON and call.result:
-                alive.add(call.result)
-            elif call.name == "SendMessageW" and call.args[:2] == [hwnd, WM_SETICON]:
+        calls = self.relay()
+        held, gone = {}, False
+        for i, call in enumerate(calls):
+            if call.name == "SendMessageW" and call.args[:2] == [hwnd, WM_SETICON]:
                 held[call.args[2]] = call.args[3]
             elif call.name == "DestroyWindow" and call.args[0] == hwnd:
                 gone = True
             elif call.name == "DestroyIcon":
                 icon = call.args[0]
-                self.assertIn(icon, alive, "an icon destroyed that is not loaded, or twice")
+                self.assertIn(icon, loaded_icons(calls[:i]),
+                              "an icon destroyed that is not loaded, or twice")
                 self.assertTrue(gone or icon not in held.values(),
                                 f"icon {icon:x} destroyed while the window has it")
-                alive.remove(icon)
         self.assertEqual(set(held), {ICON_SMALL, ICON_BIG}, "the window is given both icons")
-        self.assertEqual({f"{icon:x}" for icon in alive}, set(), "icons never destroyed")
+        self.assertEqual({f"{icon:x}" for icon in loaded_icons(calls)}, set(),
+                         "icons never destroyed")
 
 
 if __name__ == "__main__":

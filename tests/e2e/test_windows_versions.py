@@ -9,13 +9,14 @@ import unittest
 
 from PIL import Image, ImageChops
 
-from e2e import LauncherTest, control_rects, index_of, layout, px, rect_of, required_path
-from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, PICTURE_SIZE, START_FAILED,
+from e2e import (IMAGE_ICON, LauncherTest, control_rects, index_of, layout, loaded_icons, rect_of,
+                 required_path)
+from facts import (BUTTONS, CAPTION, COMMAND_LINES, GAME, PICTURE_SIZE, START_FAILED, px,
                    window_icon_sizes)
 from screens import client_shot
 from test_planted import (SYSTEM_FOLDERS, WINDOWS_DLL_ORDER, loaded_dlls, plant,
                           planted_dlls_that_ran, show_tooltip_to_load_comctl32)
-from test_window import IMAGE_ICON, assert_window_icons
+from test_window import assert_window_icons
 from windows_versions import WINDOWS_VERSIONS
 
 STATUS_STACK_BUFFER_OVERRUN = 0xC0000409
@@ -33,6 +34,13 @@ FRAME_SCALING = re.compile(r"^([0-9a-f]+):([0-9a-f]+):Call user32\.EnableNonClie
 def mul_div(value, numerator, denominator):
     """Windows' MulDiv for positive values: the nearest, halves away from zero."""
     return (2 * value * numerator + denominator) // (2 * denominator)
+
+
+def v1_suggested_size(rect, dpi, current):
+    """The size Windows suggests to a per-monitor v1 window whose DPI changes from current to
+    dpi: that of its rectangle, frame and all, scaled by the change."""
+    return (mul_div(rect["right"] - rect["left"], dpi, current),
+            mul_div(rect["bottom"] - rect["top"], dpi, current))
 
 
 def picture_stride(width):
@@ -68,11 +76,6 @@ class WindowsVersionsTest(LauncherTest):
         # The pointer off the window, so that nothing hovers and every shot is alike.
         self.driver("point-at", "0", "0")
 
-    def at_dpi(self, dpi):
-        if self.session.dpi != dpi:
-            self._end_launcher()
-            self.session.set_dpi(dpi)
-
     def appearance(self, name):
         """The client area's size, the controls' places and fonts, and the client area as the
         display shows it, once painted."""
@@ -90,8 +93,7 @@ class WindowsVersionsTest(LauncherTest):
         """What the launcher shows opened at dpi on the newest Windows, whose layout the other
         suites check: at that DPI every version must show the same."""
         if dpi not in WindowsVersionsTest.references:
-            self.at_dpi(dpi)
-            self.start_launcher()
+            self.start_launcher_at(dpi)
             seen = self.appearance(f"newest-at-{dpi}")
             self.assertEqual(seen["client"], layout(dpi)[0])
             WindowsVersionsTest.references[dpi] = seen
@@ -115,10 +117,9 @@ class WindowsVersionsTest(LauncherTest):
     def test_it_opens_at_the_system_dpi_as_the_newest_windows_does(self):
         for dpi in (96, 144):
             self.reference(dpi)
-            self.at_dpi(dpi)
             for version in WINDOWS_VERSIONS:
                 with self.subTest(version=version.name, dpi=dpi):
-                    self.start_launcher(version=version)
+                    self.start_launcher_at(dpi, version=version)
                     self.assert_shows(self.appearance(f"{version.name}-at-{dpi}"), dpi,
                                       framed_alike=True)
 
@@ -130,10 +131,9 @@ class WindowsVersionsTest(LauncherTest):
         # when asked for that.
         self.reference(96)
         self.reference(144)
-        self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                self.start_launcher(version=version, monitor_dpi=144, relay=True)
+                self.start_launcher_at(96, version=version, monitor_dpi=144, relay=True)
                 want = 96 if version.dpi_protocol == "system" else 144
                 self.assert_shows(self.appearance(f"{version.name}-on-144"), want)
                 # The icons it holds as it shows are those for its DPI: each button's picture and
@@ -142,14 +142,9 @@ class WindowsVersionsTest(LauncherTest):
                 # the program's life.
                 calls = self.relay()
                 shown = index_of(calls, "ShowWindow")
-                held = {}
-                for c in calls[:shown]:
-                    if c.name == "LoadImageW" and c.args[2] == IMAGE_ICON and c.result:
-                        held[c.result] = c.args[3:5]
-                    elif c.name == "DestroyIcon":
-                        held.pop(c.args[0], None)
+                held = loaded_icons(calls[:shown])
                 sizes = [px(PICTURE_SIZE, want)] * len(BUTTONS) + list(window_icon_sizes(want))
-                self.assertEqual(sorted(held.values()), sorted([s, s] for s in sizes),
+                self.assertEqual(sorted(held.values()), sorted((s, s) for s in sizes),
                                  "the icons held as the window shows, width and height")
                 if want == 96:
                     continue
@@ -180,19 +175,16 @@ class WindowsVersionsTest(LauncherTest):
     def test_a_move_to_a_monitor_of_another_dpi_is_laid_out_exactly_there(self):
         self.reference(120)
         self.reference(144)
-        self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
                 if version.dpi_protocol == "system":
                     self.skipTest("Windows 7 has one DPI for every monitor: no move changes it")
-                self.start_launcher(version=version)
+                self.start_launcher_at(96, version=version)
                 current = 96
                 for dpi, corner in ((144, (40, 10)), (120, (100, 30))):
                     if version.dpi_protocol == "v1":
                         # Windows scales the old rectangle by the change, frame and all.
-                        before = self.describe()["windowRect"]
-                        size = (mul_div(before["right"] - before["left"], dpi, current),
-                                mul_div(before["bottom"] - before["top"], dpi, current))
+                        size = v1_suggested_size(self.describe()["windowRect"], dpi, current)
                         protocol = ["--v1"]
                     else:
                         # Windows asks for the size there first.
@@ -217,10 +209,9 @@ class WindowsVersionsTest(LauncherTest):
         # scales it anyway. Before 1607 there is no such function, and nothing else changes.
         # Wine's is a stub that scales nothing: the call itself, where and for which window it is
         # made, is what is checked.
-        self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                self.start_launcher(version=version, relay=True)
+                self.start_launcher_at(96, version=version, relay=True)
                 self.driver("close")
                 self.assertEqual(self.wait_launcher_exit(), 0)
                 form = self.window["hwnd"]
@@ -234,10 +225,9 @@ class WindowsVersionsTest(LauncherTest):
         # (GetSystemMetricsForDpi); before, only the system DPI's (GetSystemMetrics), which the
         # launcher scales to the window's DPI as Windows would size them there: Windows 8.1 on
         # a monitor of its own scale. Windows 7 has one DPI for every monitor.
-        self.at_dpi(96)
         for version in WINDOWS_VERSIONS:
             with self.subTest(version=version.name):
-                self.start_launcher(version=version, monitor_dpi=168)
+                self.start_launcher_at(96, version=version, monitor_dpi=168)
                 if version.dpi_protocol == "system":
                     assert_window_icons(self, 96)
                     continue
@@ -246,9 +236,9 @@ class WindowsVersionsTest(LauncherTest):
                 if version.dpi_protocol == "v1":
                     # No size query: Windows suggests the old rectangle scaled by the change.
                     r = self.describe()["windowRect"]
-                    move += [str(r["left"]), str(r["top"]),
-                             str(r["left"] + mul_div(r["right"] - r["left"], 216, 168)),
-                             str(r["top"] + mul_div(r["bottom"] - r["top"], 216, 168)), "--v1"]
+                    width, height = v1_suggested_size(r, 216, 168)
+                    move += [str(r["left"]), str(r["top"]), str(r["left"] + width),
+                             str(r["top"] + height), "--v1"]
                 self.driver("dpichanged", *move)
                 assert_window_icons(self, 216)
 
@@ -257,11 +247,10 @@ class WindowsVersionsTest(LauncherTest):
         # that ends before it loads anything (ended from outside, or failing in the loader):
         # the pictures are loaded on the main thread, and the window shows with them.
         self.reference(96)
-        self.at_dpi(96)
         for threads in ("cannot-start", "end-at-once"):
             for version in WINDOWS_VERSIONS:
                 with self.subTest(threads=threads, version=version.name):
-                    self.start_launcher(version=version, threads=threads)
+                    self.start_launcher_at(96, version=version, threads=threads)
                     self.assert_shows(self.appearance(f"{version.name}-threads-{threads}"), 96,
                                       framed_alike=True)
                     self.driver("close")

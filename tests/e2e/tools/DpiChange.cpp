@@ -56,12 +56,17 @@ bool AskScaledSize(HWND hwnd, UINT dpi, const Deadline& deadline, SIZE& size) {
     return answered;
 }
 
+// What Windows suggests to a per-monitor v2 window: the size it asked for, at the corner given.
+RECT AtCorner(LONG left, LONG top, SIZE size) {
+    return RECT{left, top, left + size.cx, top + size.cy};
+}
+
 // Sends the first change with the probe armed to send what nest says from inside it; reads back
 // what the probe sent.
-void SendNested(HWND hwnd, const RECT& suggested, ProbeNest& nest, const Deadline& deadline) {
+void SendNested(HWND hwnd, ProbeNest& nest, const Deadline& deadline) {
     const UniqueHandle process = OpenForMemory(hwnd);
-    const RemoteMemory rect{process.get(), sizeof suggested};
-    rect.Write(&suggested, sizeof suggested);
+    const RemoteMemory rect{process.get(), sizeof nest.first.suggested};
+    rect.Write(&nest.first.suggested, sizeof nest.first.suggested);
     const RemoteMemory nested{process.get(), sizeof nest};
     nested.Write(&nest, sizeof nest);
     {
@@ -108,7 +113,7 @@ std::string DpiChangedCommand(const Options& options, const Deadline& deadline) 
         AskScaledSize(hwnd, dpi, deadline, size);
         RECT now{};
         GetWindowRect(hwnd, &now);
-        suggested = RECT{now.left, now.top, now.left + size.cx, now.top + size.cy};
+        suggested = AtCorner(now.left, now.top, size);
     }
     if (count > 1) suggested = ParseRect(options.args, 1);
 
@@ -124,7 +129,7 @@ std::string DpiChangedCommand(const Options& options, const Deadline& deadline) 
     nest.first = {dpi, suggested};
     nest.nested = {ParseDpi(options.args[5]), ParseRect(options.args, 6)};
     nest.askSize = options.v1 ? FALSE : TRUE;
-    SendNested(hwnd, suggested, nest, deadline);
+    SendNested(hwnd, nest, deadline);
     json["nestedDpi"] = nest.nested.dpi;
     json["nestedSent"] = nest.sent;
     return JsonLine(json);
@@ -146,10 +151,10 @@ std::string DpiFlipCommand(const Options& options, const Deadline& deadline) {
     const HWND hwnd = RequireWindow(options.title);
     SIZE size{};
     AskScaledSize(hwnd, dpi, deadline, size);
-    nest.first = {dpi, RECT{left, top, left + size.cx, top + size.cy}};
+    nest.first = {dpi, AtCorner(left, top, size)};
     nest.askSize = TRUE;
     nest.flip = TRUE;
-    SendNested(hwnd, nest.first.suggested, nest, deadline);
+    SendNested(hwnd, nest, deadline);
     Json changes = Json::array({ChangeJson(nest.first)});
     for (LONG i = 0; i < nest.sent && i < kProbeMostNested; ++i)
         changes.push_back(ChangeJson(nest.sentChanges[i]));
