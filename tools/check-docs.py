@@ -79,7 +79,7 @@ def row_folders(line, files, folders):
         return set()
     first = line.strip("|").split("|", 1)[0]
     named = [PurePosixPath(word.rstrip("/")) for word in named_paths(first) if "/" in word]
-    return {p if p in folders else p.parent for p in named if p in files | folders}
+    return {p if p in folders else p.parent for p in named if p in files or p in folders}
 
 
 def missing(text, here, files, folders):
@@ -87,21 +87,23 @@ def missing(text, here, files, folders):
     files and folders do not have."""
     names = {f.name for f in files}
     folder_names = {f.name for f in folders}
+    known = files | folders
     for number, line in enumerate(text.splitlines(), 1):
         within = row_folders(line, files, folders)
         for word in named_paths(line):
             path = PurePosixPath(word.rstrip("/"))
-            if within and (path.parent == PurePosixPath(".") or "/" in word.rstrip("/")):
-                if {folder / path for folder in within} & (files | folders) or path in within:
+            bare = "/" not in word.rstrip("/")
+            if within:
+                if {folder / path for folder in within} & known or path in within:
                     continue
-                if "/" not in word.rstrip("/"):
+                if bare:
                     yield number, f"{word} is not in {', '.join(f'{f}/' for f in sorted(within))}"
                     continue
-            if "/" not in word.rstrip("/"):
+            if bare:
                 # A bare name: a file's (Main.cpp) or a folder's (core/), wherever it stands.
                 if path.name not in (folder_names if word.endswith("/") else names):
                     yield number, f"{word} is named but not in the repository"
-            elif not ({path, here / path} & (files | folders)):
+            elif not ({path, here / path} & known):
                 yield number, f"{word} is named but not in the repository"
 
 
