@@ -42,7 +42,7 @@ NOT_OURS = {"compile_commands.json", "samples.json", "windows.h"}
 CODE_SPAN = re.compile(r"`[^`\n]*`")
 NUMBERS = {"two": 2, "three": 3, "four": 4, "five": 5, "six": 6, "seven": 7, "eight": 8,
            "nine": 9, "ten": 10, "eleven": 11, "twelve": 12}
-COUNTED = re.compile(r"\b(two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|\d+)"
+COUNTED = re.compile(rf"\b({'|'.join(NUMBERS)}|\d+)"
                      r"((?:\s+[a-z-]+){0,2}?)\s+(buttons|controls)\b", re.I)
 # Two or more words in capitals, or one that ends in "!": how the window's texts are written.
 CAPITALS = re.compile(r"(?<![\w'])(?:[A-Z][A-Z'!?:]*(?: +(?:[A-Z][A-Z'!?:]*|[!?]))+"
