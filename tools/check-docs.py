@@ -138,11 +138,11 @@ def button_tables(text):
         yield match.span(), match.group(1), rows
 
 
-def table_findings(text, facts):
-    """(offset, what) for a button table that is not the difficulty buttons, in tab order, with
-    their captions and lines, or whose program is not the game's."""
+def table_findings(tables, facts):
+    """(offset, what) for a button table (of button_tables) that is not the difficulty buttons, in
+    tab order, with their captions and lines, or whose program is not the game's."""
     where, buttons = facts.HERE, [facts.CONTROL[name] for name in facts.BUTTONS]
-    for (start, end), header, rows in button_tables(text):
+    for (start, end), header, rows in tables:
         for path in DRIVE_PATH.findall(header):
             if path != facts.GAME:
                 yield start, f"the table's program is {path}, not {facts.GAME} (GAME in {where})"
@@ -206,13 +206,14 @@ def text_findings(text, prose, facts, markdown):
                                   f'{default.name}, "{default.text}" (DEFAULT_BUTTON in {where})')
 
 
+def inside(offset, spans):
+    return any(start <= offset < end for start, end in spans)
+
+
 def game_findings(text, facts, tables):
     """(offset, what) for a command line or a path on a Windows drive, outside the button tables,
     that is not the game's."""
     where = facts.HERE
-    in_table = [False] * (len(text) + 1)
-    for start, end in tables:
-        in_table[start:end] = [True] * (end - start)
     in_lines = set()
     for start, paragraph in paragraphs(text):
         for match in QUOTED_LINE.finditer(paragraph):
@@ -222,14 +223,14 @@ def game_findings(text, facts, tables):
                      if c and c.name in facts.COMMAND_LINES]
             want = ([facts.COMMAND_LINES[named[-1].name]] if named
                     else list(facts.COMMAND_LINES.values()))
-            if match.group(1) not in want and not in_table[at]:
+            if match.group(1) not in want and not inside(at, tables):
                 whose = f"{named[-1].name}'s" if named else "a button's"
                 yield at, (f"{match.group(1)} is not {whose} command line: {where} has "
                            f"{' or '.join(want)}")
     game_folder = facts.GAME.rsplit("\\", 1)[0]
     for match in DRIVE_PATH.finditer(text):
         path = match.group().rstrip(".")
-        if match.start() in in_lines or in_table[match.start()]:
+        if match.start() in in_lines or inside(match.start(), tables):
             continue
         if path not in (facts.GAME, facts.GAME_COMMAND, game_folder):
             yield match.start(), (f"{path} is not where the game is: {facts.GAME} (GAME in "
@@ -239,14 +240,15 @@ def game_findings(text, facts, tables):
 def misstated(text, facts, markdown=True):
     """(line, what) for each statement of the design in text that the facts contradict. Phrases
     in capitals are the window's texts in Markdown only: the player's readme has its title too."""
-    tables = [span for span, _, _ in button_tables(text)]
+    tables = list(button_tables(text))
+    spans = [span for span, _, _ in tables]
     # Prose: neither code nor the tables and lists, which have checks of their own.
     prose = CODE_SPAN.sub(lambda m: " " * len(m.group()), text)
-    for start, end in tables + [m.span() for m in SKILL_LINE.finditer(text)]:
+    for start, end in spans + [m.span() for m in SKILL_LINE.finditer(text)]:
         prose = prose[:start] + re.sub(r"[^\n]", " ", prose[start:end]) + prose[end:]
-    found = [*table_findings(text, facts), *skill_list_findings(text, facts),
+    found = [*table_findings(tables, facts), *skill_list_findings(text, facts),
              *count_findings(prose, facts), *text_findings(text, prose, facts, markdown),
-             *game_findings(text, facts, tables)]
+             *game_findings(text, facts, spans)]
     for offset, what in sorted(found):
         yield line_of(text, offset), what
 
