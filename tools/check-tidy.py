@@ -108,7 +108,7 @@ def dependencies(rule):
 
 class Checker:
     def __init__(self, build, sources, cross_cxx):
-        self.build, self.sources = build, sources
+        self.sources = sources
         self.records = build / "tidy"
         self.digests = Digests()
         version = subprocess.run(["clang-tidy", "--version"], check=True, capture_output=True,
