@@ -130,9 +130,8 @@ class Checker:
         return self.records / name.parent / f"{name.name}.{key[:16]}", key
 
     def passed_before(self, record, key):
-        try:
-            last = json.loads(record.read_text())
-        except (OSError, ValueError):
+        last = last_record(record)
+        if last is None:
             return False
         return last["given"] == key and all(
             self.digests(path) == known for path, known in last["read"].items())
@@ -176,11 +175,20 @@ def lock_of(record):
     return record.with_name(record.name + ".lock")
 
 
+def last_record(record):
+    """What a command's record holds, or None where there is none to read."""
+    try:
+        return json.loads(record.read_text())
+    except (OSError, ValueError):
+        return None
+
+
 def seconds_last_time(record):
     """How long the command's last pass took; unknown counts as longest."""
+    last = last_record(record)
     try:
-        return json.loads(record.read_text())["seconds"]
-    except (OSError, ValueError, KeyError):
+        return float("inf") if last is None else last["seconds"]
+    except KeyError:
         return float("inf")
 
 
@@ -217,6 +225,7 @@ def main():
             except BlockingIOError:
                 taken += 1  # another run is checking it
                 continue
+            # Read again now that it is ours: another run may have passed it since the sort.
             if checker.passed_before(record, key):
                 unchanged += 1
                 continue
