@@ -164,8 +164,9 @@ class Checker:
     def forget_all_but(self, records):
         """Takes away the records and locks of the sources' commands that the build no longer
         has: those of another compile command than the ones it has now."""
-        keep = {name for record in records for name in (record, lock_of(record))}
-        for source in {record.with_suffix("") for record in keep}:
+        records = set(records)
+        keep = records | {lock_of(record) for record in records}
+        for source in {record.with_suffix("") for record in records}:
             for path in source.parent.glob(f"{source.name}.*"):
                 if RECORD.search(path.name) and path not in keep:
                     path.unlink(missing_ok=True)
