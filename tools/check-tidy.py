@@ -210,8 +210,9 @@ def main():
     if options.only:
         only = {str(path.resolve()) for path in options.only}
         commands = [command for command in commands if command["file"] in only]
-        for path in sorted(only - {command["file"] for command in commands}):
-            sys.exit(f"check-tidy: {database} has no command for {path}")
+        unknown = sorted(only - {command["file"] for command in commands})
+        if unknown:
+            sys.exit(f"check-tidy: {database} has no command for {unknown[0]}")
 
     checker = Checker(build, sources, options.cross_cxx)
     units = [(command, *checker.unit(command)) for command in commands]
