@@ -42,7 +42,7 @@ NOT_OURS = {"compile_commands.json", "samples.json", "windows.h"}
 CODE_SPAN = re.compile(r"`[^`\n]*`")
 NUMBERS = {"two": 2, "three": 3, "four": 4, "five": 5, "six": 6, "seven": 7, "eight": 8,
            "nine": 9, "ten": 10, "eleven": 11, "twelve": 12}
-COUNTED = re.compile(r"\b(two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|\d+)"
+COUNTED = re.compile(rf"\b({'|'.join(NUMBERS)}|\d+)"
                      r"((?:\s+[a-z-]+){0,2}?)\s+(buttons|controls)\b", re.I)
 # Two or more words in capitals, or one that ends in "!": how the window's texts are written.
 CAPITALS = re.compile(r"(?<![\w'])(?:[A-Z][A-Z'!?:]*(?: +(?:[A-Z][A-Z'!?:]*|[!?]))+"
@@ -79,7 +79,7 @@ def row_folders(line, files, folders):
         return set()
     first = line.strip("|").split("|", 1)[0]
     named = [PurePosixPath(word.rstrip("/")) for word in named_paths(first) if "/" in word]
-    return {p if p in folders else p.parent for p in named if p in files | folders}
+    return {p if p in folders else p.parent for p in named if p in files or p in folders}
 
 
 def missing(text, here, files, folders):
@@ -87,21 +87,23 @@ def missing(text, here, files, folders):
     files and folders do not have."""
     names = {f.name for f in files}
     folder_names = {f.name for f in folders}
+    known = files | folders
     for number, line in enumerate(text.splitlines(), 1):
         within = row_folders(line, files, folders)
         for word in named_paths(line):
             path = PurePosixPath(word.rstrip("/"))
-            if within and (path.parent == PurePosixPath(".") or "/" in word.rstrip("/")):
-                if {folder / path for folder in within} & (files | folders) or path in within:
+            bare = "/" not in word.rstrip("/")
+            if within:
+                if {folder / path for folder in within} & known or path in within:
                     continue
-                if "/" not in word.rstrip("/"):
+                if bare:
                     yield number, f"{word} is not in {', '.join(f'{f}/' for f in sorted(within))}"
                     continue
-            if "/" not in word.rstrip("/"):
+            if bare:
                 # A bare name: a file's (Main.cpp) or a folder's (core/), wherever it stands.
                 if path.name not in (folder_names if word.endswith("/") else names):
                     yield number, f"{word} is named but not in the repository"
-            elif not ({path, here / path} & (files | folders)):
+            elif not ({path, here / path} & known):
                 yield number, f"{word} is named but not in the repository"
 
 
@@ -136,11 +138,11 @@ def button_tables(text):
         yield match.span(), match.group(1), rows
 
 
-def table_findings(text, facts):
-    """(offset, what) for a button table that is not the difficulty buttons, in tab order, with
-    their captions and lines, or whose program is not the game's."""
+def table_findings(tables, facts):
+    """(offset, what) for a button table (of button_tables) that is not the difficulty buttons, in
+    tab order, with their captions and lines, or whose program is not the game's."""
     where, buttons = facts.HERE, [facts.CONTROL[name] for name in facts.BUTTONS]
-    for (start, end), header, rows in button_tables(text):
+    for (start, end), header, rows in tables:
         for path in DRIVE_PATH.findall(header):
             if path != facts.GAME:
                 yield start, f"the table's program is {path}, not {facts.GAME} (GAME in {where})"
@@ -204,13 +206,14 @@ def text_findings(text, prose, facts, markdown):
                                   f'{default.name}, "{default.text}" (DEFAULT_BUTTON in {where})')
 
 
+def inside(offset, spans):
+    return any(start <= offset < end for start, end in spans)
+
+
 def game_findings(text, facts, tables):
     """(offset, what) for a command line or a path on a Windows drive, outside the button tables,
     that is not the game's."""
     where = facts.HERE
-    in_table = [False] * (len(text) + 1)
-    for start, end in tables:
-        in_table[start:end] = [True] * (end - start)
     in_lines = set()
     for start, paragraph in paragraphs(text):
         for match in QUOTED_LINE.finditer(paragraph):
@@ -220,14 +223,14 @@ def game_findings(text, facts, tables):
                      if c and c.name in facts.COMMAND_LINES]
             want = ([facts.COMMAND_LINES[named[-1].name]] if named
                     else list(facts.COMMAND_LINES.values()))
-            if match.group(1) not in want and not in_table[at]:
+            if match.group(1) not in want and not inside(at, tables):
                 whose = f"{named[-1].name}'s" if named else "a button's"
                 yield at, (f"{match.group(1)} is not {whose} command line: {where} has "
                            f"{' or '.join(want)}")
     game_folder = facts.GAME.rsplit("\\", 1)[0]
     for match in DRIVE_PATH.finditer(text):
         path = match.group().rstrip(".")
-        if match.start() in in_lines or in_table[match.start()]:
+        if match.start() in in_lines or inside(match.start(), tables):
             continue
         if path not in (facts.GAME, facts.GAME_COMMAND, game_folder):
             yield match.start(), (f"{path} is not where the game is: {facts.GAME} (GAME in "
@@ -237,14 +240,15 @@ def game_findings(text, facts, tables):
 def misstated(text, facts, markdown=True):
     """(line, what) for each statement of the design in text that the facts contradict. Phrases
     in capitals are the window's texts in Markdown only: the player's readme has its title too."""
-    tables = [span for span, _, _ in button_tables(text)]
+    tables = list(button_tables(text))
+    spans = [span for span, _, _ in tables]
     # Prose: neither code nor the tables and lists, which have checks of their own.
     prose = CODE_SPAN.sub(lambda m: " " * len(m.group()), text)
-    for start, end in tables + [m.span() for m in SKILL_LINE.finditer(text)]:
+    for start, end in spans + [m.span() for m in SKILL_LINE.finditer(text)]:
         prose = prose[:start] + re.sub(r"[^\n]", " ", prose[start:end]) + prose[end:]
-    found = [*table_findings(text, facts), *skill_list_findings(text, facts),
+    found = [*table_findings(tables, facts), *skill_list_findings(text, facts),
              *count_findings(prose, facts), *text_findings(text, prose, facts, markdown),
-             *game_findings(text, facts, tables)]
+             *game_findings(text, facts, spans)]
     for offset, what in sorted(found):
         yield line_of(text, offset), what
 

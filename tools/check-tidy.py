@@ -108,7 +108,7 @@ def dependencies(rule):
 
 class Checker:
     def __init__(self, build, sources, cross_cxx):
-        self.build, self.sources = build, sources
+        self.sources = sources
         self.records = build / "tidy"
         self.digests = Digests()
         version = subprocess.run(["clang-tidy", "--version"], check=True, capture_output=True,
@@ -130,9 +130,8 @@ class Checker:
         return self.records / name.parent / f"{name.name}.{key[:16]}", key
 
     def passed_before(self, record, key):
-        try:
-            last = json.loads(record.read_text())
-        except (OSError, ValueError):
+        last = last_record(record)
+        if last is None:
             return False
         return last["given"] == key and all(
             self.digests(path) == known for path, known in last["read"].items())
@@ -165,8 +164,9 @@ class Checker:
     def forget_all_but(self, records):
         """Takes away the records and locks of the sources' commands that the build no longer
         has: those of another compile command than the ones it has now."""
-        keep = {name for record in records for name in (record, lock_of(record))}
-        for source in {record.with_suffix("") for record in keep}:
+        records = set(records)
+        keep = records | {lock_of(record) for record in records}
+        for source in {record.with_suffix("") for record in records}:
             for path in source.parent.glob(f"{source.name}.*"):
                 if RECORD.search(path.name) and path not in keep:
                     path.unlink(missing_ok=True)
@@ -176,11 +176,20 @@ def lock_of(record):
     return record.with_name(record.name + ".lock")
 
 
+def last_record(record):
+    """What a command's record holds, or None where there is none to read."""
+    try:
+        return json.loads(record.read_text())
+    except (OSError, ValueError):
+        return None
+
+
 def seconds_last_time(record):
     """How long the command's last pass took; unknown counts as longest."""
+    last = last_record(record)
     try:
-        return json.loads(record.read_text())["seconds"]
-    except (OSError, ValueError, KeyError):
+        return float("inf") if last is None else last["seconds"]
+    except KeyError:
         return float("inf")
 
 
@@ -201,8 +210,9 @@ def main():
     if options.only:
         only = {str(path.resolve()) for path in options.only}
         commands = [command for command in commands if command["file"] in only]
-        for path in sorted(only - {command["file"] for command in commands}):
-            sys.exit(f"check-tidy: {database} has no command for {path}")
+        unknown = sorted(only - {command["file"] for command in commands})
+        if unknown:
+            sys.exit(f"check-tidy: {database} has no command for {unknown[0]}")
 
     checker = Checker(build, sources, options.cross_cxx)
     units = [(command, *checker.unit(command)) for command in commands]
@@ -217,6 +227,7 @@ def main():
             except BlockingIOError:
                 taken += 1  # another run is checking it
                 continue
+            # Read again now that it is ours: another run may have passed it since the sort.
             if checker.passed_before(record, key):
                 unchanged += 1
                 continue

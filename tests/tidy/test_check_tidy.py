@@ -16,6 +16,12 @@ CONFIG = "Checks: '-*,modernize-use-nullptr'\nWarningsAsErrors: '*'\nHeaderFilte
 CHECKED = re.compile(r"^check-tidy: checked \d+ of \d+ commands \((.*?)\);", re.M)
 
 
+def checked_names(stdout):
+    """The sources that a run of the checker names as those it ran clang-tidy on."""
+    named = CHECKED.search(stdout).group(1)
+    return [] if named == "none" else named.split(", ")
+
+
 class CheckTidyTest(unittest.TestCase):
     def setUp(self):
         scratch = tempfile.TemporaryDirectory()
@@ -39,17 +45,18 @@ class CheckTidyTest(unittest.TestCase):
              "command": f"c++ -std=c++17 {extra} -c {self.root / name}"}
             for name, extra in flags.items()]))
 
+    def command(self, *only):
+        return [sys.executable, CHECK_TIDY, str(self.build), "--sources", str(self.root),
+                *(str(self.root / name) for name in only)]
+
     def run_check(self, *only):
-        return subprocess.run([sys.executable, CHECK_TIDY, str(self.build), "--sources",
-                               str(self.root), *(str(self.root / name) for name in only)],
-                              capture_output=True, text=True)
+        return subprocess.run(self.command(*only), capture_output=True, text=True)
 
     def checked(self, *only, want_code=0):
         """The sources the checker ran clang-tidy on, once it has exited as wanted."""
         done = self.run_check(*only)
         self.assertEqual(done.returncode, want_code, done.stdout + done.stderr)
-        return sorted(filter(None, CHECKED.search(done.stdout).group(1).replace("none", "")
-                             .split(", ")))
+        return sorted(checked_names(done.stdout))
 
     def test_a_pass_holds_until_something_its_check_reads_changes(self):
         self.assertEqual(self.checked(), ["circle.cpp", "square.cpp"], "a new build checks all")
@@ -106,13 +113,11 @@ class CheckTidyTest(unittest.TestCase):
         self.assertEqual(self.checked(), [])
 
     def test_runs_side_by_side_check_each_command_once(self):
-        runs = [subprocess.Popen([sys.executable, CHECK_TIDY, str(self.build), "--sources",
-                                  str(self.root)], stdout=subprocess.PIPE, text=True)
+        runs = [subprocess.Popen(self.command(), stdout=subprocess.PIPE, text=True)
                 for _ in range(4)]
         outputs = [run.communicate()[0] for run in runs]
         self.assertEqual([run.returncode for run in runs], [0] * 4, outputs)
-        checked = sorted(name for out in outputs
-                         for name in CHECKED.search(out).group(1).split(", ") if name != "none")
+        checked = sorted(name for out in outputs for name in checked_names(out))
         self.assertEqual(checked, ["circle.cpp", "square.cpp"], outputs)
 
 
