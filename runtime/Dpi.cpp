@@ -63,14 +63,6 @@ void ScaleFrameWithDpi(HWND hwnd) noexcept {
     if (enableNonClientDpiScaling) enableNonClientDpiScaling(hwnd);
 }
 
-int SystemMetricAtDpi(int index, int dpi) noexcept {
-    using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
-    static const auto getSystemMetricsForDpi =
-        SystemFunction<GetSystemMetricsForDpiFn>(L"user32.dll", "GetSystemMetricsForDpi");
-    if (getSystemMetricsForDpi) return getSystemMetricsForDpi(index, static_cast<UINT>(dpi));
-    return MulDiv(GetSystemMetrics(index), dpi, SystemDpi());
-}
-
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle,
                          int dpi) noexcept {
     using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);

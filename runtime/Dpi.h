@@ -21,10 +21,6 @@ int DpiOfWindow(HWND hwnd) noexcept;
 // asks, in its WM_NCCREATE, and the second kind (1703 on) draws it so anyway.
 void ScaleFrameWithDpi(HWND hwnd) noexcept;
 
-// A system metric (GetSystemMetrics' index) at dpi: Windows' own for that DPI from Windows 10 1607
-// on; before, the system DPI's scaled to it.
-int SystemMetricAtDpi(int index, int dpi) noexcept;
-
 // The outer size of a window whose client area is clientWidth x clientHeight at dpi.
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle,
                          int dpi) noexcept;

@@ -6,6 +6,7 @@
 
 #include "runtime/Dpi.h"
 #include "runtime/FormState.h"
+#include "runtime/SystemLibrary.h"
 
 namespace {
 
@@ -14,10 +15,21 @@ struct IconSizes {
     int largeIcon;
 };
 
-// The sizes Windows gives a window's small and large icons at dpi, small icons rounded down to
-// even as Windows rounds them at every DPI.
+// The sizes Windows gives a window's small and large icons at dpi: from Windows 10 1607 on, its
+// own for that DPI; before, the system DPI's scaled to it, small icons rounded down to even as
+// Windows rounds them at every DPI.
 IconSizes IconSizesAtDpi(int dpi) noexcept {
-    return {SystemMetricAtDpi(SM_CXSMICON, dpi) & ~1, SystemMetricAtDpi(SM_CXICON, dpi)};
+    using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+    static const auto getSystemMetricsForDpi =
+        SystemFunction<GetSystemMetricsForDpiFn>(L"user32.dll", "GetSystemMetricsForDpi");
+    if (getSystemMetricsForDpi) {
+        const auto forDpi = static_cast<UINT>(dpi);
+        return {getSystemMetricsForDpi(SM_CXSMICON, forDpi),
+                getSystemMetricsForDpi(SM_CXICON, forDpi)};
+    }
+    const int systemDpi = SystemDpi();
+    return {MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, systemDpi) & ~1,
+            MulDiv(GetSystemMetrics(SM_CXICON), dpi, systemDpi)};
 }
 
 UniqueIcon LoadIconFrame(HINSTANCE hinst, WORD iconId, int size) noexcept {
